@@ -1,0 +1,131 @@
+#include "app/ScriptPlayer.h"
+
+#include "app/ScriptTargets.h"
+#include "common/EventManager.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/LoadError.h"
+#include "platform/scene/Scene.h"
+
+namespace {
+bool EventByName(const std::string& name, EVENT_TYPE& out) {
+    for (const auto& [n, v] : EnumInfo<EVENT_TYPE>::Values()) {
+        if (n == name) {
+            out = v;
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+void ScriptPlayer::Fail(const ScriptEvent& e, const std::string& what) const {
+    throw ScriptError(script_.Name() + ":" + std::to_string(e.line) + ": " + what);
+}
+
+void ScriptPlayer::Validate() const {
+    for (const ScriptEvent& e : script_.Events()) {
+        EVENT_TYPE type;
+        if (e.kind == ScriptEvent::Kind::Raise && !EventByName(e.text, type)) {
+            Fail(e, "unknown bus event \"" + e.text + "\" (TAPPED_START, LEVEL_CLEAR, GAME_OVER, TUTORIAL_HIDE)");
+        }
+    }
+}
+
+void ScriptPlayer::Tap(int64_t frame, Engine& engine, Vec2 position) {
+    int id = nextTouchId_++;
+    engine.Input().TouchBegan(id, position);
+    releases_.push_back({frame + 1, id, position});
+}
+
+void ScriptPlayer::Apply(int64_t frame, Engine& engine) {
+    InputState& input = engine.Input();
+    for (auto it = releases_.begin(); it != releases_.end();) {
+        if (it->frame <= frame) {
+            input.TouchEnded(it->touchId, it->position);
+            it = releases_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    using K = ScriptEvent::Kind;
+    for (const ScriptEvent* e : script_.EventsAt(frame)) {
+        Scene* scene = engine.ActiveScene();
+        switch (e->kind) {
+            case K::Dt: break;
+            case K::Key:
+                input.KeyDown(e->text);
+                input.KeyUp(e->text);  // a script key is a press: down this frame, not held
+                break;
+            case K::Pointer: input.SetPointer(e->position); break;
+            case K::Touch:
+                switch (e->phase) {
+                    case TouchPhase::Began: input.TouchBegan(e->touchId, e->position); break;
+                    case TouchPhase::Moved: input.TouchMoved(e->touchId, e->position); break;
+                    case TouchPhase::Stationary: input.TouchStationary(e->touchId); break;
+                    case TouchPhase::Ended: input.TouchEnded(e->touchId, e->position); break;
+                    case TouchPhase::Canceled: input.TouchCanceled(e->touchId); break;
+                }
+                break;
+            case K::Tap: Tap(frame, engine, e->position); break;
+            case K::TapWorld: {
+                auto screen = scene ? WorldToScreenForScript(*scene, e->world) : std::nullopt;
+                if (!screen) Fail(*e, "tapWorld: the scene has no main camera that sees this point");
+                Tap(frame, engine, *screen);
+                break;
+            }
+            case K::Click:
+            case K::Press: {
+                auto center = scene ? UiElementCenterForScript(*scene, e->text) : std::nullopt;
+                if (!center) Fail(*e, "no UI element \"" + e->text + "\" in the scene");
+                if (e->kind == K::Click) {
+                    Tap(frame, engine, *center);
+                } else {
+                    int id = nextTouchId_++;
+                    input.TouchBegan(id, *center);
+                    pressed_[e->text] = {id, *center};
+                }
+                break;
+            }
+            case K::Release: {
+                auto it = pressed_.find(e->text);
+                if (it == pressed_.end()) Fail(*e, "release of \"" + e->text + "\", which is not pressed");
+                input.TouchEnded(it->second.first, it->second.second);
+                pressed_.erase(it);
+                break;
+            }
+            case K::Axis: input.SetAxis(e->position); break;
+            case K::Raise: {
+                EVENT_TYPE type;
+                if (EventByName(e->text, type)) VORLA_COMMON::EventManager::TriggerEvent(type);
+                break;
+            }
+            case K::Call: Call(*e, engine); break;
+        }
+    }
+}
+
+void ScriptPlayer::Call(const ScriptEvent& e, Engine& engine) const {
+    Scene* scene = engine.ActiveScene();
+    SceneObject* obj = scene ? scene->FindObject(e.object) : nullptr;
+    if (!obj) Fail(e, "call: no object \"" + e.object + "\" in the scene");
+    const TypeInfo* type = TypeRegistry::Get().Find(e.component);
+    if (!type) Fail(e, "call: unknown component type \"" + e.component + "\"");
+    Component* target = nullptr;
+    for (const auto& c : obj->Components()) {
+        if (type->isInstance(*c)) {
+            target = c.get();
+            break;
+        }
+    }
+    if (!target) Fail(e, "call: \"" + e.object + "\" has no " + e.component);
+    const MethodInfo* method = target->Type().FindMethod(e.method);
+    if (!method) method = type->FindMethod(e.method);
+    if (!method) Fail(e, "call: " + e.component + " has no handler method \"" + e.method + "\"");
+    ReadContext ctx{script_.Name() + ":" + std::to_string(e.line), "/call/arg", nullptr, &engine.Project()};
+    try {
+        method->invoke(*target, e.arg ? &*e.arg : nullptr, ctx);
+    } catch (const LoadError& error) {
+        throw ScriptError(error.what());
+    }
+}

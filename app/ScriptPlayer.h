@@ -1,0 +1,37 @@
+#pragma once
+// ScriptPlayer: applies an input script's events at the start of their frames — touches and
+// keys to the input state, `raise` to the bus, `call` through the reflection registry.
+// An event that can't be carried out (an unknown object, a UI element that isn't there) throws
+// ScriptError naming the script line.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/InputScript.h"
+
+class Engine;
+
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(const InputScript& script) : script_(script) {}
+
+    // Checks what can be checked before the run starts (bus event names).
+    void Validate() const;
+    void Apply(int64_t frame, Engine& engine);
+
+private:
+    void Tap(int64_t frame, Engine& engine, Vec2 position);
+    [[noreturn]] void Fail(const ScriptEvent& e, const std::string& what) const;
+    void Call(const ScriptEvent& e, Engine& engine) const;
+
+    struct PendingRelease {
+        int64_t frame;
+        int touchId;
+        Vec2 position;
+    };
+
+    const InputScript& script_;
+    std::vector<PendingRelease> releases_;
+    std::map<std::string, std::pair<int, Vec2>> pressed_;  // UI element -> touch id, position
+    int nextTouchId_ = 1000;
+};

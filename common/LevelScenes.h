@@ -1,0 +1,18 @@
+#pragma once
+// Level scenes are named "_Level" followed by the level number in decimal.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class Engine;
+
+namespace VORLA_COMMON {
+
+std::string LevelSceneName(int32_t levelNumber);
+
+// Loads the level scene of `levelNumber` (at the end of the frame). A number whose scene is not
+// in the build list — negative, too high, or a level that was removed — would leave the game on
+// a missing scene: level 0 is loaded instead, 0 is stored under `key`, and one warning is logged.
+void LoadLevelScene(Engine& engine, int32_t levelNumber, std::string_view key);
+
+}  // namespace VORLA_COMMON

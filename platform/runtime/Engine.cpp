@@ -1,0 +1,68 @@
+#include "platform/runtime/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/Scene.h"
+
+namespace {
+Engine* g_current = nullptr;
+}  // namespace
+
+Engine::Engine(ProjectSettings project, std::string levelsDir, ISettingsStore& settings, IAnalyticsSink& analytics)
+    : project_(std::move(project)),
+      scenes_(*this, std::move(levelsDir)),
+      clock_(project_.fixedTimeStep,
+             std::max(1, static_cast<int>(std::ceil(project_.maxDeltaTime / project_.fixedTimeStep)))),
+      settings_(settings),
+      analytics_(analytics),
+      previous_(g_current) {
+    time_.fixedDeltaTime = project_.fixedTimeStep;
+    g_current = this;
+}
+
+Engine::~Engine() {
+    scenes_.UnloadActive();
+    g_current = previous_;
+}
+
+Engine* Engine::Current() { return g_current; }
+
+void Engine::RunFrame(float dt) {
+    float unscaled = std::clamp(dt, 0.0f, project_.maxDeltaTime);
+    time_.unscaledDeltaTime = unscaled;
+    time_.deltaTime = unscaled * std::max(0.0f, time_.timeScale);
+    time_.time += time_.deltaTime;
+    time_.unscaledTime += unscaled;
+
+    input_.BeginFrame();
+    if (onInput) onInput();
+    input_.EndInputPhase();
+
+    if (Scene* scene = ActiveScene()) {
+        scene->ForEachSystem([](SceneSystem& s) { s.OnInput(); });
+        scene->RunPendingStarts();
+
+        int steps = clock_.Advance(time_.deltaTime);
+        const float frameDelta = time_.deltaTime;
+        for (int i = 0; i < steps; ++i) {
+            time_.inFixedStep = true;
+            time_.deltaTime = time_.fixedDeltaTime;
+            scene->RunFixedUpdate();
+            scene->ForEachSystem([&](SceneSystem& s) { s.OnFixedStep(time_.fixedDeltaTime); });
+            scene->ForEachSystem([](SceneSystem& s) { s.OnFixedStepEvents(); });
+            time_.inFixedStep = false;
+            time_.deltaTime = frameDelta;
+        }
+
+        scene->RunUpdate();
+        scene->Routines().ResumeDue();
+        scene->RunLateUpdate();
+        scene->ForEachSystem([&](SceneSystem& s) { s.OnPreRender(time_.deltaTime); });
+        if (onRender) onRender(*scene);
+        scene->Routines().ResumeEndOfFrame();
+        scene->FlushDestroys();
+    }
+    scenes_.ApplyPendingLoad();
+    ++time_.frameCount;
+}

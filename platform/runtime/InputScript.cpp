@@ -1,0 +1,223 @@
+#include "platform/runtime/InputScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct LineContext {
+    const std::string& file;
+    int line;
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw ScriptError(file + ":" + std::to_string(line) + ": " + what);
+    }
+};
+
+float Number(const Json& j, const LineContext& ctx, const char* what) {
+    if (!j.is_number()) ctx.Fail(std::string(what) + " must be a number, got " + j.dump());
+    double d = j.get<double>();
+    if (!std::isfinite(d)) ctx.Fail(std::string(what) + " must be finite");
+    return static_cast<float>(d);
+}
+
+Vec2 Pair(const Json& j, const LineContext& ctx, const char* what) {
+    if (!j.is_array() || j.size() != 2) ctx.Fail(std::string(what) + " must be [x, y], got " + j.dump());
+    return {Number(j[0], ctx, what), Number(j[1], ctx, what)};
+}
+
+const std::string& Text(const Json& j, const LineContext& ctx, const char* what) {
+    if (!j.is_string() || j.get_ref<const std::string&>().empty()) {
+        ctx.Fail(std::string(what) + " must be a non-empty string, got " + j.dump());
+    }
+    return j.get_ref<const std::string&>();
+}
+
+TouchPhase Phase(const Json& j, const LineContext& ctx) {
+    static const std::pair<const char*, TouchPhase> kPhases[] = {
+        {"began", TouchPhase::Began},     {"moved", TouchPhase::Moved},       {"stationary", TouchPhase::Stationary},
+        {"ended", TouchPhase::Ended},     {"canceled", TouchPhase::Canceled}, {"cancelled", TouchPhase::Canceled}};
+    if (j.is_string()) {
+        for (auto& [name, phase] : kPhases) {
+            if (j.get<std::string>() == name) return phase;
+        }
+    }
+    ctx.Fail("touch phase must be one of began, moved, stationary, ended, canceled; got " + j.dump());
+}
+
+const char* PhaseName(TouchPhase p) {
+    switch (p) {
+        case TouchPhase::Began: return "began";
+        case TouchPhase::Moved: return "moved";
+        case TouchPhase::Stationary: return "stationary";
+        case TouchPhase::Ended: return "ended";
+        case TouchPhase::Canceled: return "canceled";
+    }
+    return "began";
+}
+
+ScriptEvent ParseLine(const Json& j, const LineContext& ctx) {
+    if (!j.is_object()) ctx.Fail("each line must be a JSON object");
+    if (!j.contains("frame")) ctx.Fail("missing \"frame\"");
+    const Json& f = j["frame"];
+    if (!f.is_number_integer() || f.get<int64_t>() < 0 || f.get<int64_t>() > (int64_t{1} << 40)) {
+        ctx.Fail("\"frame\" must be a whole number 0 or more, got " + f.dump());
+    }
+    ScriptEvent e;
+    e.frame = f.get<int64_t>();
+    e.line = ctx.line;
+    if (j.size() != 2) ctx.Fail("a line holds \"frame\" and exactly one event");
+    auto it = j.begin();
+    if (it.key() == "frame") ++it;
+    const std::string& key = it.key();
+    const Json& v = it.value();
+    using K = ScriptEvent::Kind;
+    if (key == "dt") {
+        e.kind = K::Dt;
+        e.dt = Number(v, ctx, "dt");
+        if (e.dt <= 0.0f || e.dt > 1.0f) ctx.Fail("dt must be between 0 and 1 second");
+    } else if (key == "key") {
+        e.kind = K::Key;
+        e.text = Text(v, ctx, "key");
+    } else if (key == "pointer") {
+        e.kind = K::Pointer;
+        e.position = Pair(v, ctx, "pointer");
+    } else if (key == "touch") {
+        e.kind = K::Touch;
+        if (!v.is_object()) ctx.Fail("touch must be {\"id\", \"phase\", \"x\", \"y\"}");
+        for (auto t = v.begin(); t != v.end(); ++t) {
+            if (t.key() != "id" && t.key() != "phase" && t.key() != "x" && t.key() != "y") {
+                ctx.Fail("unknown touch key \"" + t.key() + "\"");
+            }
+        }
+        if (!v.contains("id") || !v["id"].is_number_integer() || v["id"].get<int64_t>() < 0 ||
+            v["id"].get<int64_t>() > 1'000'000) {
+            ctx.Fail("touch id must be a whole number 0-1000000");
+        }
+        if (!v.contains("phase") || !v.contains("x") || !v.contains("y")) ctx.Fail("touch needs id, phase, x and y");
+        e.touchId = static_cast<int>(v["id"].get<int64_t>());
+        e.phase = Phase(v["phase"], ctx);
+        e.position = {Number(v["x"], ctx, "x"), Number(v["y"], ctx, "y")};
+    } else if (key == "tap") {
+        e.kind = K::Tap;
+        e.position = Pair(v, ctx, "tap");
+    } else if (key == "tapWorld") {
+        e.kind = K::TapWorld;
+        if (!v.is_array() || v.size() != 3) ctx.Fail("tapWorld must be [x, y, z], got " + v.dump());
+        e.world = {Number(v[0], ctx, "tapWorld"), Number(v[1], ctx, "tapWorld"), Number(v[2], ctx, "tapWorld")};
+    } else if (key == "click" || key == "press" || key == "release") {
+        e.kind = key == "click" ? K::Click : key == "press" ? K::Press : K::Release;
+        e.text = Text(v, ctx, key.c_str());
+    } else if (key == "axis") {
+        e.kind = K::Axis;
+        e.position = Pair(v, ctx, "axis");
+    } else if (key == "raise") {
+        e.kind = K::Raise;
+        e.text = Text(v, ctx, "raise");
+    } else if (key == "call") {
+        e.kind = K::Call;
+        if (!v.is_object()) ctx.Fail("call must be {\"object\", \"component\", \"method\", \"arg\"}");
+        for (auto c = v.begin(); c != v.end(); ++c) {
+            if (c.key() != "object" && c.key() != "component" && c.key() != "method" && c.key() != "arg") {
+                ctx.Fail("unknown call key \"" + c.key() + "\"");
+            }
+        }
+        if (!v.contains("object") || !v.contains("component") || !v.contains("method")) {
+            ctx.Fail("call needs object, component and method");
+        }
+        e.object = Text(v["object"], ctx, "object");
+        e.component = Text(v["component"], ctx, "component");
+        e.method = Text(v["method"], ctx, "method");
+        if (v.contains("arg")) e.arg = v["arg"];
+    } else {
+        ctx.Fail("unknown event \"" + key + "\"");
+    }
+    return e;
+}
+
+}  // namespace
+
+InputScript InputScript::Load(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ScriptError(path + ": cannot open the input script");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return Parse(buffer.str(), path);
+}
+
+InputScript InputScript::Parse(const std::string& text, const std::string& displayName) {
+    InputScript script;
+    script.name_ = displayName;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        LineContext ctx{script.name_, number};
+        Json j;
+        try {
+            j = Json::parse(line);
+        } catch (const Json::parse_error&) {
+            ctx.Fail("not valid JSON");
+        }
+        script.events_.push_back(ParseLine(j, ctx));
+    }
+    std::stable_sort(script.events_.begin(), script.events_.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    if (!script.events_.empty()) script.lastFrame_ = script.events_.back().frame;
+    return script;
+}
+
+std::vector<const ScriptEvent*> InputScript::EventsAt(int64_t frame) const {
+    std::vector<const ScriptEvent*> out;
+    auto it = std::lower_bound(events_.begin(), events_.end(), frame,
+                               [](const ScriptEvent& e, int64_t f) { return e.frame < f; });
+    for (; it != events_.end() && it->frame == frame; ++it) {
+        if (it->kind != ScriptEvent::Kind::Dt) out.push_back(&*it);
+    }
+    return out;
+}
+
+std::optional<float> InputScript::DtAt(int64_t frame) const {
+    auto it = std::lower_bound(events_.begin(), events_.end(), frame,
+                               [](const ScriptEvent& e, int64_t f) { return e.frame < f; });
+    for (; it != events_.end() && it->frame == frame; ++it) {
+        if (it->kind == ScriptEvent::Kind::Dt) return it->dt;
+    }
+    return std::nullopt;
+}
+
+Json InputScript::ToJson(const ScriptEvent& e) {
+    using K = ScriptEvent::Kind;
+    Json j;
+    j["frame"] = e.frame;
+    auto pair = [](Vec2 p) { return Json::array({FloatForJson(p.x), FloatForJson(p.y)}); };
+    switch (e.kind) {
+        case K::Dt: j["dt"] = FloatForJson(e.dt); break;
+        case K::Key: j["key"] = e.text; break;
+        case K::Pointer: j["pointer"] = pair(e.position); break;
+        case K::Touch:
+            j["touch"] = {{"id", e.touchId}, {"phase", PhaseName(e.phase)},
+                          {"x", FloatForJson(e.position.x)}, {"y", FloatForJson(e.position.y)}};
+            break;
+        case K::Tap: j["tap"] = pair(e.position); break;
+        case K::TapWorld:
+            j["tapWorld"] = Json::array({FloatForJson(e.world.x), FloatForJson(e.world.y), FloatForJson(e.world.z)});
+            break;
+        case K::Click: j["click"] = e.text; break;
+        case K::Press: j["press"] = e.text; break;
+        case K::Release: j["release"] = e.text; break;
+        case K::Axis: j["axis"] = pair(e.position); break;
+        case K::Raise: j["raise"] = e.text; break;
+        case K::Call: {
+            Json c{{"object", e.object}, {"component", e.component}, {"method", e.method}};
+            if (e.arg) c["arg"] = *e.arg;
+            j["call"] = c;
+            break;
+        }
+    }
+    return j;
+}

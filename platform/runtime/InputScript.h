@@ -1,0 +1,75 @@
+#pragma once
+// InputScript: a JSON Lines file of input events, one a line, each applied at the start of its
+// frame (frames count from 0 at the first frame of the first scene):
+//
+//   {"frame": 30, "dt": 0.016}                      recorded frame time (replays use it)
+//   {"frame": 30, "key": "q"}                        key went down this frame
+//   {"frame": 30, "pointer": [360, 400]}             pointer position only
+//   {"frame": 30, "touch": {"id": 0, "phase": "began", "x": 360, "y": 400}}
+//   {"frame": 30, "tap": [360, 400]}                 touch began here at 30, ended at 31
+//   {"frame": 30, "tapWorld": [0, 0, 12]}            tap at the screen point of a world point
+//   {"frame": 30, "click": "StartButton"}            tap at the centre of the named UI element
+//   {"frame": 30, "press": "RedButton"}              hold a UI element from here ...
+//   {"frame": 90, "release": "RedButton"}            ... to here
+//   {"frame": 30, "axis": [0.5, 1]}                  controller direction from this frame on
+//   {"frame": 30, "raise": "LEVEL_CLEAR"}            raise a bus event
+//   {"frame": 30, "call": {"object": "Canvas/Buttons", "component": "InGameUI",
+//                          "method": "OnClickRopePullerBtn", "arg": "Red"}}
+//
+// Parsing checks the whole format; a malformed line throws ScriptError with its line number.
+// What the names refer to (objects, UI elements) is resolved when the event is applied.
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/Vec2.h"
+#include "platform/core/Vec3.h"
+#include "platform/input/InputState.h"
+#include "platform/scene/Json.h"
+
+class ScriptError : public std::runtime_error {
+public:
+    explicit ScriptError(const std::string& message) : std::runtime_error(message) {}
+};
+
+struct ScriptEvent {
+    enum class Kind { Dt, Key, Pointer, Touch, Tap, TapWorld, Click, Press, Release, Axis, Raise, Call };
+
+    Kind kind = Kind::Key;
+    int64_t frame = 0;
+    int line = 0;
+    float dt = 0.0f;
+    std::string text;  // key, UI element name, bus event name
+    Vec2 position;     // pointer, touch, tap, axis
+    Vec3 world;        // tapWorld
+    int touchId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    // call
+    std::string object, component, method;
+    std::optional<Json> arg;
+};
+
+class InputScript {
+public:
+    // Throws ScriptError: "<file>:<line>: <what is wrong>".
+    static InputScript Load(const std::string& path);
+    static InputScript Parse(const std::string& text, const std::string& displayName);
+
+    const std::string& Name() const { return name_; }
+    // Events of this frame, in file order.
+    std::vector<const ScriptEvent*> EventsAt(int64_t frame) const;
+    // The recorded frame time of this frame, if any.
+    std::optional<float> DtAt(int64_t frame) const;
+    int64_t LastFrame() const { return lastFrame_; }
+    const std::vector<ScriptEvent>& Events() const { return events_; }
+
+    // One event as a script line (recording).
+    static Json ToJson(const ScriptEvent& e);
+
+private:
+    std::string name_;
+    std::vector<ScriptEvent> events_;  // sorted by frame, stable
+    int64_t lastFrame_ = -1;
+};

@@ -1,0 +1,123 @@
+#pragma once
+// Component: behaviour attached to a SceneObject. The engine calls the hooks below, and only the
+// engine; each has rules a component can rely on.
+//
+//  OnCreate     once, when the object is first active in the scene (at load: component by
+//               component in file order, each OnCreate directly followed by its OnEnable).
+//               Managers store their static Instance here; listeners build their callbacks.
+//  OnEnable     each time the component becomes active and enabled. Subscribe here.
+//  OnStart      once, before the component's first OnUpdate/OnFixedUpdate (at load: after every
+//               component of the scene has had OnCreate and OnEnable).
+//  OnFixedUpdate  every physics step, before the rigid bodies and ropes step.
+//  OnUpdate     every frame. OnLateUpdate: every frame, after every OnUpdate and the routines.
+//  OnDisable    each time it stops being active and enabled, and before OnDestroy.
+//               Remove exactly the subscriptions OnEnable made.
+//  OnDestroy    once, when the object or component is destroyed or its scene unloaded.
+//  OnContact, OnTriggerEnter/Stay/Exit  after each physics step, in a deterministic order.
+//  OnPointerDown/Held/Up  a press on this object's collider, each frame it is held, the release.
+//  OnParentChanged  the object's parent changed (SetParent).
+//
+// Creating or destroying objects from a hook is allowed: creation takes effect at once, but
+// Destroy and scene loads are deferred to the end of the frame, so nothing walked is freed.
+#include <string>
+
+#include "platform/core/Delegate.h"
+#include "platform/core/Ref.h"
+#include "platform/runtime/Routine.h"
+#include "platform/scene/Json.h"
+
+class Collider;
+class Engine;
+class GameTime;
+class InputState;
+class Scene;
+class SceneObject;
+class Transform;
+struct Contact;
+struct TypeInfo;
+
+class Component : public EngineObject {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    SceneObject& Object() const { return *object_; }
+    Transform& GetTransform() const;
+    Scene& GetScene() const;
+    Engine& GetEngine() const;
+    const TypeInfo& Type() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // The object is active in the hierarchy and the component enabled.
+    bool IsActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle& handle);
+    bool IsRoutineRunning(RoutineHandle handle) const;
+
+    GameTime& Time() const;
+    InputState& Input() const;
+
+    // Engine components add what they observe (a body's velocity, a rope's lengths) to the dump.
+    virtual void DumpState(Json& out) const { (void)out; }
+
+protected:
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnFixedUpdate() {}
+    virtual void OnUpdate() {}
+    virtual void OnLateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnContact(const Contact& contact) { (void)contact; }
+    virtual void OnTriggerEnter(Collider& other) { (void)other; }
+    virtual void OnTriggerStay(Collider& other) { (void)other; }
+    virtual void OnTriggerExit(Collider& other) { (void)other; }
+    virtual void OnPointerDown() {}
+    virtual void OnPointerHeld() {}
+    virtual void OnPointerUp() {}
+    virtual void OnParentChanged() {}
+
+private:
+    friend class Scene;
+    friend class ComponentHooks;
+
+    SceneObject* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;
+    bool enabled_ = true;
+    // Lifecycle bookkeeping, owned by Scene.
+    bool created_ = false;
+    bool enableCalled_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool destroyPending_ = false;
+    bool destroyed_ = false;
+    size_t updateSlot_ = 0;  // index in the scene's update list while enabled
+};
+
+// The engine's side door to the protected hooks: physics, input and UI deliver their events
+// through it.
+class ComponentHooks {
+public:
+    static void Contact(Component& c, const ::Contact& contact) { c.OnContact(contact); }
+    static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
+    static void TriggerStay(Component& c, Collider& other) { c.OnTriggerStay(other); }
+    static void TriggerExit(Component& c, Collider& other) { c.OnTriggerExit(other); }
+    static void PointerDown(Component& c) { c.OnPointerDown(); }
+    static void PointerHeld(Component& c) { c.OnPointerHeld(); }
+    static void PointerUp(Component& c) { c.OnPointerUp(); }
+    static void ParentChanged(Component& c) { c.OnParentChanged(); }
+    static bool IsStarted(const Component& c) { return c.started_; }
+};
+
+#include "platform/scene/SceneObject.h"
+
+template <class T>
+T* Component::GetComponent() const {
+    return object_->GetComponent<T>();
+}

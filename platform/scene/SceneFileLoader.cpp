@@ -1,0 +1,207 @@
+#include "platform/scene/SceneFileLoader.h"
+
+#include <map>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/FieldCodec.h"
+#include "platform/scene/ProjectSettings.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/TypeRegistry.h"
+
+namespace {
+
+struct PendingObject {
+    SceneObject* object;
+    const Json* json;
+    ReadContext ctx;
+    SceneObject* templateRoot;  // null for scene objects
+};
+
+struct PendingComponent {
+    Component* component;
+    const Json* json;
+    ReadContext ctx;
+    SceneObject* templateRoot;
+};
+
+class FileResolver final : public ReferenceResolver {
+public:
+    std::map<std::string, SceneObject*, std::less<>> ids;
+    std::map<const SceneObject*, SceneObject*> templateRootOf;  // prototype -> its template root
+    SceneObject* reader = nullptr;                               // template root of the reader
+
+    SceneObject* FindObject(const std::string& id, const ReadContext& ctx) const override {
+        auto it = ids.find(id);
+        if (it == ids.end()) ctx.FailWith("unknown id \"" + id + "\"");
+        SceneObject* target = it->second;
+        if (target->IsPrototype()) {
+            SceneObject* root = templateRootOf.at(target);
+            if (root != reader) {
+                ctx.FailWith("\"" + id + "\" is inside a template; refer to the template with {\"template\": \"" +
+                             root->name + "\"} or only from within it");
+            }
+        }
+        return target;
+    }
+
+    SceneObject* FindTemplate(const std::string& id, const ReadContext& ctx) const override {
+        auto it = ids.find(id);
+        if (it == ids.end()) ctx.FailWith("unknown template id \"" + id + "\"");
+        SceneObject* target = it->second;
+        if (!target->IsPrototype() || target->Parent()) {
+            ctx.FailWith("\"" + id + "\" is not a template (templates are listed under /templates)");
+        }
+        return target;
+    }
+};
+
+class Builder {
+public:
+    Builder(Scene& scene, const std::string& file, const ProjectSettings& project)
+        : scene_(scene), project_(project) {
+        root_.file = file;
+        root_.refs = &resolver_;
+        root_.project = &project;
+    }
+
+    void Run(const Json& root) {
+        if (!root.is_object()) root_.Fail("an object with \"objects\" and \"templates\"", root);
+        for (auto it = root.begin(); it != root.end(); ++it) {
+            if (it.key() != "objects" && it.key() != "templates") {
+                root_.Child(it.key()).FailWith("unknown key \"" + it.key() + "\" (expected \"objects\" or \"templates\")");
+            }
+        }
+        if (!root.contains("objects")) root_.FailWith("missing \"objects\"");
+        ReadList(root["objects"], root_.Child("objects"), false);
+        if (root.contains("templates")) ReadList(root["templates"], root_.Child("templates"), true);
+
+        for (PendingObject& p : objects_) CreateComponents(p);
+        for (PendingComponent& p : components_) ReadFields(p);
+    }
+
+private:
+    void ReadList(const Json& list, const ReadContext& ctx, bool templates) {
+        if (!list.is_array()) ctx.Fail("a list of objects", list);
+        for (size_t i = 0; i < list.size(); ++i) CreateObject(list[i], ctx.Child(i), nullptr, templates, nullptr);
+    }
+
+    void CreateObject(const Json& j, const ReadContext& ctx, SceneObject* parent, bool prototype,
+                      SceneObject* templateRoot) {
+        if (!j.is_object()) ctx.Fail("an object", j);
+        std::string name = "Object";
+        if (j.contains("name")) FieldCodec<std::string>::Read(name, j["name"], ctx.Child("name"));
+        SceneObject& obj = prototype ? scene_.CreatePrototype(name, parent) : scene_.CreateObject(name, parent);
+        if (prototype && !templateRoot) templateRoot = &obj;
+        if (prototype) resolver_.templateRootOf[&obj] = templateRoot;
+
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            const Json& v = it.value();
+            ReadContext c = ctx.Child(key);
+            Transform& t = obj.GetTransform();
+            if (key == "name" || key == "components" || key == "children") {
+                continue;
+            } else if (key == "id") {
+                std::string id;
+                FieldCodec<std::string>::Read(id, v, c);
+                if (id.empty()) c.Fail("a non-empty id", v);
+                if (!resolver_.ids.emplace(id, &obj).second) c.FailWith("duplicate id \"" + id + "\"");
+            } else if (key == "tag") {
+                FieldCodec<std::string>::Read(obj.tag, v, c);
+            } else if (key == "layer") {
+                int32_t layer = 0;
+                if (v.is_string()) {
+                    layer = project_.LayerByName(v.get<std::string>());
+                    if (layer < 0) c.Fail("a layer number 0-31 or a layer name from project.json", v);
+                } else {
+                    FieldCodec<int32_t>::Read(layer, v, c);
+                    if (layer < 0 || layer > 31) c.Fail("a layer number 0-31", v);
+                }
+                obj.SetLayer(layer);
+            } else if (key == "active") {
+                bool active = true;
+                FieldCodec<bool>::Read(active, v, c);
+                obj.SetActive(active);
+            } else if (key == "position") {
+                Vec3 p;
+                FieldCodec<Vec3>::Read(p, v, c);
+                t.SetLocalPosition(p);
+            } else if (key == "rotation") {
+                Quat q;
+                FieldCodec<Quat>::Read(q, v, c);
+                t.SetLocalRotation(q);
+            } else if (key == "scale") {
+                Vec3 s{1, 1, 1};
+                FieldCodec<Vec3>::Read(s, v, c);
+                t.SetLocalScale(s);
+            } else {
+                c.FailWith("unknown key \"" + key +
+                           "\" (an object has id, name, tag, layer, active, position, rotation, scale, components, "
+                           "children)");
+            }
+        }
+        objects_.push_back({&obj, &j, ctx, templateRoot});
+        if (j.contains("children")) {
+            const Json& children = j["children"];
+            ReadContext cc = ctx.Child("children");
+            if (!children.is_array()) cc.Fail("a list of objects", children);
+            for (size_t i = 0; i < children.size(); ++i) {
+                CreateObject(children[i], cc.Child(i), &obj, prototype, templateRoot);
+            }
+        }
+    }
+
+    void CreateComponents(PendingObject& p) {
+        if (!p.json->contains("components")) return;
+        const Json& list = (*p.json)["components"];
+        ReadContext lc = p.ctx.Child("components");
+        if (!list.is_array()) lc.Fail("a list of components", list);
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Json& cj = list[i];
+            ReadContext cc = lc.Child(i);
+            if (!cj.is_object()) cc.Fail("a component {\"type\": ClassName, ...}", cj);
+            if (!cj.contains("type") || !cj["type"].is_string()) cc.FailWith("missing \"type\"");
+            const std::string& typeName = cj["type"].get_ref<const std::string&>();
+            const TypeInfo* type = TypeRegistry::Get().Find(typeName);
+            if (!type) cc.Child("type").FailWith("unknown component type \"" + typeName + "\"");
+            Component* c = p.object->AddComponent(*type);
+            components_.push_back({c, &cj, cc, p.templateRoot});
+        }
+    }
+
+    void ReadFields(PendingComponent& p) {
+        const TypeInfo& type = p.component->Type();
+        resolver_.reader = p.templateRoot;
+        for (auto it = p.json->begin(); it != p.json->end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "type") continue;
+            ReadContext fc = p.ctx.Child(key);
+            if (key == "enabled") {
+                bool enabled = true;
+                FieldCodec<bool>::Read(enabled, it.value(), fc);
+                p.component->SetEnabled(enabled);
+                continue;
+            }
+            const FieldInfo* field = type.FindField(key);
+            if (!field) fc.FailWith("unknown field \"" + key + "\" of " + type.name);
+            field->read(*p.component, it.value(), fc);
+        }
+        if (type.validate) type.validate(*p.component, p.ctx);
+    }
+
+    Scene& scene_;
+    const ProjectSettings& project_;
+    ReadContext root_;
+    FileResolver resolver_;
+    std::vector<PendingObject> objects_;
+    std::vector<PendingComponent> components_;
+};
+
+}  // namespace
+
+void SceneFileLoader::Build(Scene& scene, const Json& root, const std::string& displayName,
+                            const ProjectSettings& project) {
+    Builder builder(scene, displayName, project);
+    builder.Run(root);
+}

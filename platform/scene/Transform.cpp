@@ -1,0 +1,85 @@
+#include "platform/scene/Transform.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+
+namespace {
+float SafeDiv(float a, float b) { return b != 0.0f ? a / b : 0.0f; }
+}  // namespace
+
+Vec3 Transform::Position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+Quat Transform::Rotation() const {
+    return parent_ ? (parent_->Rotation() * localRotation_).Normalized() : localRotation_;
+}
+
+Vec3 Transform::LossyScale() const {
+    return parent_ ? Scale(parent_->LossyScale(), localScale_) : localScale_;
+}
+
+void Transform::SetPosition(Vec3 world) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+void Transform::SetRotation(Quat world) {
+    localRotation_ = parent_ ? (parent_->Rotation().Inverse() * world).Normalized() : world.Normalized();
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    return Position() + Rotation() * Scale(LossyScale(), local);
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    Vec3 p = Rotation().Inverse() * (world - Position());
+    Vec3 s = LossyScale();
+    return {SafeDiv(p.x, s.x), SafeDiv(p.y, s.y), SafeDiv(p.z, s.z)};
+}
+
+void Transform::Translate(Vec3 delta, Space space) {
+    Vec3 worldDelta = space == Space::Self ? Rotation() * delta : delta;
+    SetPosition(Position() + worldDelta);
+}
+
+void Transform::Rotate(Vec3 axis, float degrees, Space space) {
+    Quat r = Quat::AngleAxis(degrees, axis);
+    if (space == Space::Self) {
+        localRotation_ = (localRotation_ * r).Normalized();
+    } else {
+        SetRotation(r * Rotation());
+    }
+}
+
+void Transform::LookAt(Vec3 target, Vec3 worldUp) {
+    Vec3 dir = target - Position();
+    if (dir.SqrLength() < 1e-12f) return;
+    SetRotation(Quat::LookRotation(dir, worldUp));
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t == &ancestor) return true;
+    }
+    return false;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    assert(!parent || !parent->IsChildOf(*this));
+    assert(!parent || &parent->Object().GetScene() == &Object().GetScene());
+    if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
+    Vec3 pos = Position();
+    Quat rot = Rotation();
+    Vec3 scale = LossyScale();
+    Object().GetScene().Reparent(Object(), parent ? &parent->Object() : nullptr);
+    if (worldPositionStays) {
+        SetPosition(pos);
+        SetRotation(rot);
+        Vec3 ps = parent_ ? parent_->LossyScale() : Vec3::One();
+        localScale_ = {SafeDiv(scale.x, ps.x), SafeDiv(scale.y, ps.y), SafeDiv(scale.z, ps.z)};
+    }
+}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the game (once) and plays it: in a window where there is a display, otherwise headless,
+# ending with the outcome line.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs" --target ropehaul >/dev/null
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec ./build/ropehaul "$@"
+fi
+echo "play: no display found; running headless" >&2
+exec ./build/ropehaul --headless --frames 600 "$@"
