@@ -1,0 +1,70 @@
+#include "tests/support/TestEngine.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "ropehaul-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+std::string ReadTextFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteTextFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+ProjectSettings TestEngine::DefaultProject() {
+    ProjectSettings p;
+    p.startScene = "Test";
+    p.buildList = {"Test"};
+    return p;
+}
+
+TestEngine::TestEngine(ProjectSettings project) {
+    std::string pattern = (fs::temp_directory_path() / "ropehaul-levels-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    levelsDir_ = pattern;
+    engine_ = std::make_unique<Engine>(std::move(project), levelsDir_, settings, analytics);
+}
+
+TestEngine::~TestEngine() {
+    engine_.reset();
+    std::error_code ec;
+    fs::remove_all(levelsDir_, ec);
+}
+
+void TestEngine::WriteScene(const std::string& name, const std::string& json) {
+    WriteTextFile(levelsDir_ + "/" + name + ".json", json);
+}
+
+Scene& TestEngine::Load(const std::string& json) {
+    WriteScene("Test", json);
+    return LoadNamed("Test");
+}
+
+Scene& TestEngine::LoadNamed(const std::string& name) {
+    engine_->Scenes().LoadNow(name);
+    return *engine_->ActiveScene();
+}
+
+void TestEngine::RunFrames(int count, float dt) {
+    for (int i = 0; i < count; ++i) engine_->RunFrame(dt);
+}
