@@ -126,6 +126,8 @@ Vec3 Quat::EulerAngles() const {
 }
 
 float Angle(Quat a, Quat b) {
-    float d = std::min(std::fabs(Dot(a, b)), 1.0f);
-    return 2.0f * std::acos(d) * MathUtil::kRadToDeg;
+    // atan2 of the relative rotation's parts keeps precision near zero, where acos does not.
+    Quat r = a.Inverse() * b;
+    float s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    return 2.0f * std::atan2(s, std::fabs(r.w)) * MathUtil::kRadToDeg;
 }

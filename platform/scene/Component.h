@@ -23,12 +23,12 @@
 
 #include "platform/core/Delegate.h"
 #include "platform/core/Ref.h"
+#include "platform/runtime/GameTime.h"
 #include "platform/runtime/Routine.h"
 #include "platform/scene/Json.h"
 
 class Collider;
 class Engine;
-class GameTime;
 class InputState;
 class Scene;
 class SceneObject;

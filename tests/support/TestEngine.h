@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/runtime/Engine.h"
+#include "platform/scene/Component.h"
 #include "platform/scene/ProjectSettings.h"
 #include "platform/scene/Scene.h"
 #include "platform/services/JsonlAnalyticsSink.h"

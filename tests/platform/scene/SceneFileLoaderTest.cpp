@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "platform/scene/LoadError.h"
+#include "tests/support/HookRecorder.h"
+#include "tests/support/TestEngine.h"
+
+namespace {
+std::string LoadErrorOf(const std::string& json) {
+    TestEngine t;
+    try {
+        t.Load(json);
+    } catch (const LoadError& e) {
+        return e.what();
+    }
+    return "";
+}
+}  // namespace
+
+// Each bad file stops the load with one message naming the file, the JSON path and what was
+// expected.
+TEST(SceneFileLoader, BadFilesNameFilePathAndExpectation) {
+    struct Case {
+        const char* json;
+        const char* message;
+    } cases[] = {
+        {R"({"objects": [ {"name": "A",] })", "Test.json: invalid JSON at line 1, column"},
+        {R"({"objects": {}})", "Test.json: /objects: expected a list of objects, got {}"},
+        {R"({"objects": [], "extra": 1})", "Test.json: /extra: unknown key \"extra\""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]})",
+         "Test.json: /objects/0/components/0/type: unknown component type \"NoSuchType\""},
+        {R"({"objects": [{"components": [{"type": "HookRecorder", "lable": "x"}]}]})",
+         "Test.json: /objects/0/components/0/lable: unknown field \"lable\" of HookRecorder"},
+        {R"({"objects": [{"components": [{"type": "HookRecorder", "updates": "abc"}]}]})",
+         "Test.json: /objects/0/components/0/updates: expected an integer, got \"abc\""},
+        {R"({"objects": [{"components": [{"type": "HookRecorder", "updates": 3000000000}]}]})",
+         "/objects/0/components/0/updates: expected a 32-bit integer, got 3000000000"},
+        {R"({"objects": [{"children": [{"components": [{"type": "HookRecorder", "target": {"ref": "nobody"}}]}]}]})",
+         "Test.json: /objects/0/children/0/components/0/target: unknown id \"nobody\""},
+        {R"({"objects": [{"id": "a"}, {"id": "a"}]})", "Test.json: /objects/1/id: duplicate id \"a\""},
+        {R"({"objects": [{"layer": 32}]})", "Test.json: /objects/0/layer: expected a layer number 0-31, got 32"},
+        {R"({"objects": [{"position": [1, 2]}]})", "Test.json: /objects/0/position: expected [x, y, z], got [1,2]"},
+        {R"({"objects": [{"id": "a"}, {"components": [{"type": "HookRecorder", "peer": {"ref": "a"}}]}]})",
+         "/objects/1/components/0/peer: object \"a\" has no HookRecorder component"},
+        {R"({"objects": [{"components": [{"type": "HookRecorder", "spawn": {"template": "t"}}]}], "templates": [{"id": "t", "children": [{"id": "inner"}]}], "x": 0})",
+         "Test.json: /x: unknown key"},
+        {R"({"objects": [{"components": [{"type": "HookRecorder", "target": {"ref": "inner"}}]}], "templates": [{"id": "t", "children": [{"id": "inner"}]}]})",
+         "/objects/0/components/0/target: \"inner\" is inside a template"},
+        {R"({"objects": [{"id": "s", "components": [{"type": "HookRecorder", "spawn": {"template": "s"}}]}]})",
+         "/objects/0/components/0/spawn: \"s\" is not a template"},
+    };
+    for (const Case& c : cases) {
+        std::string message = LoadErrorOf(c.json);
+        EXPECT_NE(message.find(c.message), std::string::npos) << "got: " << message << "\nwanted: " << c.message;
+    }
+}
+
+TEST(SceneFileLoader, ReadsObjectsComponentsAndForwardReferences) {
+    TestEngine t;
+    Scene& scene = t.Load(R"({"objects": [
+        {"name": "A", "tag": "Ground", "layer": "Water", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+         "components": [{"type": "HookRecorder", "label": "a", "target": {"ref": "b"}, "peer": {"ref": "b"}}]},
+        {"id": "b", "name": "B", "active": false, "components": [{"type": "HookRecorder", "label": "b"}]}
+    ]})");
+    SceneObject* a = scene.FindObject("A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->tag, "Ground");
+    EXPECT_EQ(a->Layer(), 4);
+    EXPECT_EQ(a->GetTransform().Position(), (Vec3{1, 2, 3}));
+    EXPECT_NEAR((a->GetTransform().Forward() - Vec3::Right()).Length(), 0.0f, 1e-5f);
+    auto* rec = a->GetComponent<HookRecorder>();
+    EXPECT_EQ(rec->target.Get(), scene.FindObject("B"));
+    EXPECT_EQ(rec->peer.Get(), scene.FindObject("B")->GetComponent<HookRecorder>());
+    EXPECT_FALSE(scene.FindObject("B")->ActiveSelf());
+}
