@@ -11,9 +11,14 @@
 //    take effect from the next raise. A nested raise starts from the list as it is then.
 //
 // The list is copy-on-write: a raise holds a reference to the current list, and a change made
-// while a raise holds it copies the list first. Raising therefore never allocates.
-#include <algorithm>
+// while a raise holds it copies the list first, so raising never allocates. Removal marks the
+// entry dead and finds it through an index by handler identity, so a scene tearing down
+// thousands of listeners (in any order) costs linear time; dead entries are compacted away once
+// they outnumber the live ones.
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Delegate.h"
@@ -23,44 +28,89 @@ class Channel {
 public:
     using Handler = Delegate<Args...>;
 
-    void Subscribe(const Handler& h) { Writable().push_back(h); }
-
-    void Unsubscribe(const Handler& h) {
-        if (!list_) return;
-        auto it = std::find(list_->rbegin(), list_->rend(), h);
-        if (it == list_->rend()) return;
-        auto index = std::distance(list_->begin(), it.base()) - 1;
-        auto& w = Writable();
-        w.erase(w.begin() + index);
+    void Subscribe(const Handler& h) {
+        List& w = Writable();
+        w.index[h.Identity()].push_back(static_cast<uint32_t>(w.entries.size()));
+        w.entries.push_back({h, true});
+        ++w.live;
     }
 
-    void UnsubscribeAll(const Handler& h) {
-        if (!list_ || std::find(list_->begin(), list_->end(), h) == list_->end()) return;
-        auto& w = Writable();
-        w.erase(std::remove(w.begin(), w.end(), h), w.end());
-    }
+    void Unsubscribe(const Handler& h) { Remove(h, false); }
+    void UnsubscribeAll(const Handler& h) { Remove(h, true); }
 
     void Raise(Args... args) const {
         if (!list_) return;
-        std::shared_ptr<const std::vector<Handler>> snapshot = list_;
-        for (const Handler& h : *snapshot) h(args...);
+        std::shared_ptr<const List> snapshot = list_;
+        for (const Entry& e : snapshot->entries) {
+            if (e.live) e.handler(args...);
+        }
     }
 
-    size_t Count() const { return list_ ? list_->size() : 0; }
+    size_t Count() const { return list_ ? list_->live : 0; }
     size_t CountOf(const Handler& h) const {
-        return list_ ? static_cast<size_t>(std::count(list_->begin(), list_->end(), h)) : 0;
+        if (!list_) return 0;
+        auto it = list_->index.find(h.Identity());
+        return it == list_->index.end() ? 0 : it->second.size();
     }
     void Clear() { list_.reset(); }
 
 private:
-    std::vector<Handler>& Writable() {
+    struct Entry {
+        Handler handler;
+        bool live;
+    };
+    struct KeyHash {
+        size_t operator()(const typename Handler::Key& k) const {
+            size_t h = std::hash<const void*>()(k.invoke);
+            h = h * 31 + std::hash<const void*>()(k.owner);
+            return h * 31 + std::hash<const void*>()(k.function);
+        }
+    };
+    struct List {
+        std::vector<Entry> entries;
+        // Positions of each handler's live registrations, ascending.
+        std::unordered_map<typename Handler::Key, std::vector<uint32_t>, KeyHash> index;
+        size_t live = 0;
+    };
+
+    void Remove(const Handler& h, bool all) {
+        if (!list_) return;
+        auto key = h.Identity();
+        if (list_->index.find(key) == list_->index.end()) return;
+        List& w = Writable();
+        auto it = w.index.find(key);
+        std::vector<uint32_t>& positions = it->second;
+        size_t removeCount = all ? positions.size() : 1;
+        for (size_t i = 0; i < removeCount; ++i) {
+            w.entries[positions.back()].live = false;
+            positions.pop_back();
+            --w.live;
+        }
+        if (positions.empty()) w.index.erase(it);
+        size_t dead = w.entries.size() - w.live;
+        if (dead > 16 && dead > w.live) Compact(w);
+    }
+
+    static void Compact(List& w) {
+        std::vector<Entry> kept;
+        kept.reserve(w.live);
+        w.index.clear();
+        for (Entry& e : w.entries) {
+            if (!e.live) continue;
+            w.index[e.handler.Identity()].push_back(static_cast<uint32_t>(kept.size()));
+            kept.push_back(std::move(e));
+        }
+        w.entries = std::move(kept);
+    }
+
+    List& Writable() {
         if (!list_) {
-            list_ = std::make_shared<std::vector<Handler>>();
+            list_ = std::make_shared<List>();
         } else if (list_.use_count() > 1) {
-            list_ = std::make_shared<std::vector<Handler>>(*list_);
+            list_ = std::make_shared<List>(*list_);
         }
         return *list_;
     }
 
-    std::shared_ptr<std::vector<Handler>> list_;
+    std::shared_ptr<List> list_;
 };

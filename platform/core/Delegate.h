@@ -52,6 +52,17 @@ public:
         }
     }
 
+    // Identity for hashing: equal delegates have equal keys.
+    struct Key {
+        const void* invoke;
+        const void* owner;
+        const void* function;
+        bool operator==(const Key&) const = default;
+    };
+    Key Identity() const {
+        return {reinterpret_cast<const void*>(invoke_), owner_.RawAnchor().get(), function_.get()};
+    }
+
     bool operator==(const Delegate& o) const {
         return invoke_ == o.invoke_ && owner_ == o.owner_ && function_ == o.function_;
     }

@@ -117,3 +117,28 @@ TEST(Ref, EmptiesWhenItsTargetIsDestroyed) {
     EXPECT_TRUE(base.IsDestroyed());
     EXPECT_FALSE(Ref<Listener>().IsDestroyed());
 }
+
+TEST(Channel, OrderSurvivesManyRemovalsInAnyOrder) {
+    Fixture f;
+    std::vector<std::unique_ptr<Listener>> owners;
+    std::vector<Delegate<int>> handlers;
+    for (int i = 0; i < 100; ++i) {
+        owners.push_back(f.Make(std::to_string(i)));
+        handlers.push_back(Delegate<int>::Bind<&Listener::OnValue>(owners.back().get()));
+        f.channel.Subscribe(handlers.back());
+    }
+    f.channel.Subscribe(handlers[99]);  // a second registration of the last one
+    for (int i = 0; i < 90; ++i) {
+        if (i % 3 != 1) f.channel.UnsubscribeAll(handlers[i]);  // front to back, dead entries compacted
+    }
+    for (int i = 97; i >= 91; i -= 2) f.channel.Unsubscribe(handlers[i]);  // back to front
+    f.channel.Unsubscribe(handlers[99]);  // removes only the later registration
+    f.channel.Raise(0);
+    std::vector<std::string> expected;
+    for (int i = 0; i < 100; ++i) {
+        bool removed = (i < 90 && i % 3 != 1) || (i >= 91 && i <= 97 && i % 2 == 1);
+        if (!removed) expected.push_back(std::to_string(i) + ":0");
+    }
+    EXPECT_EQ(f.log, expected);
+    EXPECT_EQ(f.channel.Count(), expected.size());
+}
