@@ -138,7 +138,7 @@ int Run(const CommandLine& cl, std::ostream& out) {
     if (cl.dump) {
         Scene* scene = engine.ActiveScene();
         Json dump = scene ? DumpScene(*scene, engine.Time().frameCount - 1, engine.Time().time) : Json::object();
-        if (!WriteFile(*cl.dump, dump.dump(2) + "\n")) {
+        if (!WriteFile(*cl.dump, PrettyJson(dump) + "\n")) {
             std::cerr << "ropehaul: cannot write the dump " << *cl.dump << "\n";
             return 1;
         }

@@ -1,0 +1,10 @@
+# levels/README.md embeds `ropehaul --describe`; fail when the two differ.
+execute_process(COMMAND ${ROPEHAUL} --describe OUTPUT_VARIABLE described RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "ropehaul --describe failed")
+endif()
+file(READ ${README} readme)
+string(FIND "${readme}" "${described}" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "levels/README.md is out of date: run scripts/gen-levels-readme.sh")
+endif()
