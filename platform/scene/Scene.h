@@ -102,6 +102,9 @@ public:
     void FlushDestroys();
     // Unload: OnDisable then OnDestroy for every component, then everything is freed.
     void Unload();
+    // Unload() is running: hooks that would reach other components (a trigger's exit when its
+    // collider is switched off) stay quiet, since the whole scene is going away.
+    bool IsUnloading() const { return unloading_; }
 
     // Used by the scene-file loader: objects and components created between BeginLoad and
     // FinishLoad get their hooks in FinishLoad, component by component in creation order.
