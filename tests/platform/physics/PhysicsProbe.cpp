@@ -8,7 +8,11 @@
 
 REGISTER_COMPONENT(PhysicsProbe)
 
-void PhysicsProbe::Reflect(TypeBuilder<PhysicsProbe>& type) { type.Doc("Test probe: records physics hooks."); }
+void PhysicsProbe::Reflect(TypeBuilder<PhysicsProbe>& type) {
+    type.Doc("Test probe: records physics and pointer hooks.");
+    type.Field("pointerDowns", &PhysicsProbe::pointerDowns);
+    type.Field("pointerUps", &PhysicsProbe::pointerUps);
+}
 
 int PhysicsProbe::Count(const std::string& line) const {
     return static_cast<int>(std::count(log.begin(), log.end(), line));
