@@ -22,9 +22,11 @@ void Collider::Reflect(TypeBuilder<Collider>& type) {
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {
+    // Walked at every step for every collider: no lists built on the way.
     for (const SceneObject* o = &Object(); o; o = o->Parent()) {
-        for (Rigidbody* rb : o->GetComponents<Rigidbody>()) {
-            if (rb->IsActiveAndEnabled()) return rb;
+        for (const auto& c : o->Components()) {
+            auto* rb = dynamic_cast<Rigidbody*>(c.get());
+            if (rb && rb->IsActiveAndEnabled()) return rb;
         }
     }
     return nullptr;

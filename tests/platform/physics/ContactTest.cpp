@@ -75,3 +75,24 @@ TEST(Contact, LayersThatDoNotCollidePassThrough) {
     EXPECT_LT(scene.FindObject("Box")->GetTransform().Position().y, -2.0f);
     EXPECT_EQ(ProbeOn(scene, "Ground").Count("contact Box body=Box"), 1);
 }
+
+TEST(Contact, AStaticColliderMovedByItsTransformPushesAndCatchesBodies) {
+    // A box sleeps on the ground; a static paddle is moved into it and shoves it aside. A static
+    // shelf is moved under a held box, which is then let go and lands on it.
+    TestEngine t;
+    Scene& scene = t.Load(R"({"objects": [
+        {"name": "Ground", "position": [0, -0.5, 0], "scale": [40, 1, 40], "components": [{"type": "BoxCollider"}]},
+        {"name": "Box", "position": [0, 0.5, 0], "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]},
+        {"name": "Paddle", "position": [-5, 0.5, 0], "components": [{"type": "BoxCollider"}, {"type": "PhysicsProbe"}]},
+        {"name": "Faller", "position": [10, 13, 0], "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}]},
+        {"name": "Shelf", "position": [30, 0, 0], "scale": [3, 0.2, 3], "components": [{"type": "BoxCollider"}]}]})");
+    t.RunFrames(200, kDt);  // long enough for the box to fall asleep
+    scene.FindObject("Paddle")->GetTransform().SetPosition({-0.7f, 0.5f, 0});
+    scene.FindObject("Shelf")->GetTransform().SetPosition({10, 10, 0});
+    t.RunFrames(30, kDt);
+    EXPECT_GT(scene.FindObject("Box")->GetTransform().Position().x, 0.25f);
+    EXPECT_EQ(ProbeOn(scene, "Paddle").Count("contact Box body=Box"), 1);
+    scene.FindObject("Faller")->GetComponent<Rigidbody>()->isKinematic = false;
+    t.RunFrames(100, kDt);
+    EXPECT_NEAR(scene.FindObject("Faller")->GetTransform().Position().y, 10.6f, 0.03f);
+}

@@ -8,6 +8,7 @@
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/ShapeRaycast.h"
 #include "platform/scene/Scene.h"
 #include "tests/support/TestEngine.h"
@@ -143,4 +144,40 @@ TEST(ShapeRaycast, HitsEachShapeExactly) {
         EXPECT_NEAR(hit->distance, *c.distance, 1e-5f);
         EXPECT_NEAR((hit->normal - c.normal).Length(), 0.0f, 1e-5f);
     }
+}
+
+TEST(PhysicsWorld, CollidersListsWorldPosesAndScaledSizesInRegistrationOrder) {
+    TestEngine t;
+    Scene& scene = t.Load(R"({"objects": [
+        {"name": "Crate", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 3, 4], "components": [
+            {"type": "Rigidbody"}, {"type": "BoxCollider", "size": [1, 2, 0.5], "center": [0, 1, 0], "friction": 0.2}]},
+        {"name": "Ball", "layer": 5, "scale": [1, 3, 2], "components": [{"type": "SphereCollider", "radius": 0.5, "isTrigger": true}]},
+        {"name": "Pill", "scale": [2, 3, 1], "components": [{"type": "CapsuleCollider", "radius": 0.5, "height": 4, "direction": 1}]}]})");
+    const std::vector<ColliderInfo>& list = scene.System<PhysicsWorld>().Colliders();
+    ASSERT_EQ(list.size(), 3u);
+    const ColliderInfo& box = list[0];
+    EXPECT_EQ(box.shape, ColliderShape::Box);
+    EXPECT_EQ(box.halfExtents, Vec3(1, 3, 1));                        // size × scale / 2
+    EXPECT_NEAR((box.position - Vec3(1, 5, 3)).Length(), 0.0f, 1e-5f);  // centre carried by scale
+    EXPECT_EQ(box.rigidbody, scene.FindObject("Crate")->GetComponent<Rigidbody>());
+    EXPECT_EQ(box.friction, 0.2f);
+    // Turned a quarter about y, the box spans 1 along x and 1 along z in the world.
+    EXPECT_NEAR((box.bounds.min - Vec3(0, 2, 2)).Length(), 0.0f, 1e-5f);
+    EXPECT_NEAR((box.bounds.max - Vec3(2, 8, 4)).Length(), 0.0f, 1e-5f);
+
+    EXPECT_EQ(list[1].shape, ColliderShape::Sphere);
+    EXPECT_EQ(list[1].radius, 1.5f);  // by the largest scale axis
+    EXPECT_TRUE(list[1].isTrigger);
+    EXPECT_EQ(list[1].layer, 5);
+    EXPECT_EQ(list[1].rigidbody, nullptr);
+
+    EXPECT_EQ(list[2].shape, ColliderShape::Capsule);
+    EXPECT_EQ(list[2].radius, 1.0f);      // by the larger of x and z
+    EXPECT_EQ(list[2].halfHeight, 5.0f);  // 4 × 3 / 2 minus the radius
+    EXPECT_EQ(list[2].CapB(), Vec3(0, 5, 0));
+
+    // A ray sees the scaled shape: the crate's top is at its centre (y 5) plus 3.
+    auto hit = scene.System<PhysicsWorld>().Raycast({{1, 20, 3}, {0, -1, 0}});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->point.y, 8.0f, 1e-5f);
 }
