@@ -3,15 +3,21 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "app/Presentation.h"
 #include "app/ScriptPlayer.h"
 #include "common/EventManager.h"
 #include "platform/core/Log.h"
+#include "platform/render/OffscreenTarget.h"
 #include "platform/runtime/Engine.h"
+#include "platform/runtime/FramePacer.h"
+#include "platform/runtime/InputRecorder.h"
 #include "platform/runtime/InputScript.h"
+#include "platform/runtime/Window.h"
 #include "platform/scene/Describe.h"
 #include "platform/scene/LoadError.h"
 #include "platform/scene/Scene.h"
@@ -65,7 +71,7 @@ bool WriteFile(const std::string& path, const std::string& text) {
     return static_cast<bool>(out);
 }
 
-int Run(const CommandLine& cl, std::ostream& out) {
+int Run(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks) {
     if (cl.log && !Log::SetFile(*cl.log)) {
         std::cerr << "ropehaul: cannot open the log file " << *cl.log << "\n";
         return 2;
@@ -97,8 +103,35 @@ int Run(const CommandLine& cl, std::ostream& out) {
         analytics = std::make_unique<JsonlAnalyticsSink>(dataDir);
     }
 
+    // The window, or headless. A headless run still needs a GL context for --screenshot.
+    Presentation presentation;
+    bool windowed = false;
     if (!cl.headless) {
-        Log::Info("no window yet in this build: running headless");
+        std::string why;
+        if (!Window::DisplayAvailable()) {
+            Log::Info("no display (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset): running headless");
+        } else if (!presentation.OpenWindow(cl.screen, why)) {
+            Log::Info("no window (" + why + "): running headless");
+        } else {
+            windowed = true;
+            Log::Info("window: " + presentation.RendererDescription());
+        }
+    }
+    if (cl.screenshot && !presentation.HasRenderer()) {
+        std::string why;
+        if (!presentation.OpenOffscreen(cl.screen, why)) {
+            std::cerr << "ropehaul: --screenshot needs an OpenGL context and none could be made (" << why
+                      << "); try SDL_VIDEODRIVER=offscreen on Mesa\n";
+            return 1;
+        }
+    }
+    InputRecorder recorder;
+    if (cl.record) {
+        std::string why;
+        if (!recorder.Open(*cl.record, why)) {
+            std::cerr << "ropehaul: " << why << "\n";
+            return 1;
+        }
     }
 
     Engine engine(project, levelsDir, *settings, *analytics);
@@ -123,16 +156,55 @@ int Run(const CommandLine& cl, std::ostream& out) {
     }
     engine.Scenes().LoadNow(firstScene);
 
-    long long maxFrames = cl.frames ? *cl.frames : kDefaultHeadlessFrames;
-    if (player) engine.onInput = [&] { player->Apply(engine.Time().frameCount, engine); };
+    // How long to run: --frames; else a recording ends where it was recorded (its last frame
+    // has a frame time); else a window runs until it is closed, headless for 36000 frames.
+    long long maxFrames = windowed ? std::numeric_limits<long long>::max() : kDefaultHeadlessFrames;
+    if (script && script->LastFrame() >= 0 && script->DtAt(script->LastFrame())) maxFrames = script->LastFrame() + 1;
+    if (cl.frames) maxFrames = *cl.frames;
 
-    for (long long frame = 0; frame < maxFrames; ++frame) {
-        float dt = cl.dt;
-        if (script) {
-            if (auto recorded = script->DtAt(frame)) dt = *recorded;
+    // This frame's input, in the order it reaches the engine: the script's events, then the
+    // window's. The recording holds exactly that, so a replay applies the same calls.
+    float frameDt = cl.dt;
+    std::vector<ScriptEvent> applied;
+    engine.onInput = [&] {
+        const int64_t frame = static_cast<int64_t>(engine.Time().frameCount);
+        applied.clear();
+        if (player) {
+            player->Apply(frame, engine);
+            for (const ScriptEvent* e : script->EventsAt(frame)) applied.push_back(*e);
         }
-        engine.RunFrame(dt);
-        if (outcome.untilHit) break;
+        for (ScriptEvent& e : presentation.PollInput(frame)) {
+            ScriptPlayer::ApplyDeviceEvent(e, engine.Input());
+            applied.push_back(std::move(e));
+        }
+        if (cl.record) recorder.RecordFrame(frame, frameDt, applied);
+    };
+    if (windowed) engine.onRender = [&](Scene& scene) { presentation.Render(scene); };
+
+    FramePacer pacer(presentation.Shown() && !presentation.VsyncOn());
+    for (long long frame = 0; frame < maxFrames; ++frame) {
+        if (hooks.beforeFrame) hooks.beforeFrame(frame);
+        frameDt = windowed ? pacer.NextFrameTime(1e-4f, std::min(1.0f, project.maxDeltaTime)) : cl.dt;
+        if (script) {
+            if (auto recorded = script->DtAt(frame)) frameDt = *recorded;
+        }
+        engine.RunFrame(frameDt);
+        if (windowed) presentation.Present();
+        if (outcome.untilHit || presentation.QuitRequested()) break;
+    }
+    if (cl.record && !recorder.Good()) {
+        std::cerr << "ropehaul: cannot write the recording " << *cl.record << "\n";
+        return 1;
+    }
+    if (cl.screenshot) {
+        // The picture of the state the last frame left.
+        std::string why;
+        Image image;
+        if (Scene* scene = engine.ActiveScene()) image = presentation.Capture(*scene, cl.screen, why);
+        if (image.width == 0 || !WritePng(*cl.screenshot, image, why)) {
+            std::cerr << "ropehaul: no screenshot: " << (why.empty() ? "no scene" : why) << "\n";
+            return 1;
+        }
     }
 
     if (cl.dump) {
@@ -149,7 +221,7 @@ int Run(const CommandLine& cl, std::ostream& out) {
 
 }  // namespace
 
-int RunApplication(const std::vector<std::string>& args, std::ostream& out) {
+int RunApplication(const std::vector<std::string>& args, std::ostream& out, const ApplicationHooks& hooks) {
     std::string error;
     CommandLine cl = CommandLine::Parse(args, error);
     if (!error.empty()) {
@@ -165,7 +237,7 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out) {
         return 0;
     }
     try {
-        return Run(cl, out);
+        return Run(cl, out, hooks);
     } catch (const ScriptError& e) {
         std::cerr << "ropehaul: " << e.what() << "\n";
         return 2;

@@ -38,6 +38,28 @@ void ScriptPlayer::Tap(int64_t frame, Engine& engine, Vec2 position) {
     releases_.push_back({frame + 1, id, position});
 }
 
+void ScriptPlayer::ApplyDeviceEvent(const ScriptEvent& e, InputState& input) {
+    using K = ScriptEvent::Kind;
+    switch (e.kind) {
+        case K::Key:
+            input.KeyDown(e.text);
+            input.KeyUp(e.text);  // a key is a press: down this frame, not held
+            break;
+        case K::Pointer: input.SetPointer(e.position); break;
+        case K::Touch:
+            switch (e.phase) {
+                case TouchPhase::Began: input.TouchBegan(e.touchId, e.position); break;
+                case TouchPhase::Moved: input.TouchMoved(e.touchId, e.position); break;
+                case TouchPhase::Stationary: input.TouchStationary(e.touchId); break;
+                case TouchPhase::Ended: input.TouchEnded(e.touchId, e.position); break;
+                case TouchPhase::Canceled: input.TouchCanceled(e.touchId); break;
+            }
+            break;
+        case K::Axis: input.SetAxis(e.position); break;
+        default: break;
+    }
+}
+
 void ScriptPlayer::Apply(int64_t frame, Engine& engine) {
     InputState& input = engine.Input();
     for (auto it = releases_.begin(); it != releases_.end();) {
@@ -54,19 +76,9 @@ void ScriptPlayer::Apply(int64_t frame, Engine& engine) {
         switch (e->kind) {
             case K::Dt: break;
             case K::Key:
-                input.KeyDown(e->text);
-                input.KeyUp(e->text);  // a script key is a press: down this frame, not held
-                break;
-            case K::Pointer: input.SetPointer(e->position); break;
+            case K::Pointer:
             case K::Touch:
-                switch (e->phase) {
-                    case TouchPhase::Began: input.TouchBegan(e->touchId, e->position); break;
-                    case TouchPhase::Moved: input.TouchMoved(e->touchId, e->position); break;
-                    case TouchPhase::Stationary: input.TouchStationary(e->touchId); break;
-                    case TouchPhase::Ended: input.TouchEnded(e->touchId, e->position); break;
-                    case TouchPhase::Canceled: input.TouchCanceled(e->touchId); break;
-                }
-                break;
+            case K::Axis: ApplyDeviceEvent(*e, input); break;
             case K::Tap: Tap(frame, engine, e->position); break;
             case K::TapWorld: {
                 auto screen = scene ? WorldToScreenForScript(*scene, e->world) : std::nullopt;
@@ -94,7 +106,6 @@ void ScriptPlayer::Apply(int64_t frame, Engine& engine) {
                 pressed_.erase(it);
                 break;
             }
-            case K::Axis: input.SetAxis(e->position); break;
             case K::Raise: {
                 EVENT_TYPE type;
                 if (EventByName(e->text, type)) VORLA_COMMON::EventManager::TriggerEvent(type);

@@ -10,6 +10,7 @@
 #include "platform/runtime/InputScript.h"
 
 class Engine;
+class InputState;
 
 class ScriptPlayer {
 public:
@@ -18,6 +19,10 @@ public:
     // Checks what can be checked before the run starts (bus event names).
     void Validate() const;
     void Apply(int64_t frame, Engine& engine);
+
+    // A device's own event (key, pointer, touch, axis) to the input state: the one way both a
+    // script and the window's input backend feed it, so a recorded session replays exactly.
+    static void ApplyDeviceEvent(const ScriptEvent& e, InputState& input);
 
 private:
     void Tap(int64_t frame, Engine& engine, Vec2 position);

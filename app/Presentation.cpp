@@ -1,0 +1,73 @@
+#include "app/Presentation.h"
+
+#include "platform/input/SdlInputBackend.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/runtime/Window.h"
+
+Presentation::Presentation() = default;
+
+Presentation::~Presentation() {
+    // The renderer's GL objects go before their context.
+    input_.reset();
+    renderer_.reset();
+    window_.reset();
+}
+
+bool Presentation::OpenWindow(Vec2 screen, std::string& error) {
+    WindowOptions options;
+    options.screen = screen;
+    window_ = Window::Open(options, error);
+    if (!window_) return false;
+    renderer_ = SceneRenderer::Create(error);
+    if (!renderer_) {
+        window_.reset();
+        return false;
+    }
+    input_ = std::make_unique<SdlInputBackend>();
+    return true;
+}
+
+bool Presentation::OpenOffscreen(Vec2 screen, std::string& error) {
+    WindowOptions options;
+    options.screen = screen;
+    options.offscreen = true;
+    window_ = Window::Open(options, error);
+    if (!window_) return false;
+    renderer_ = SceneRenderer::Create(error);
+    if (!renderer_) {
+        window_.reset();
+        return false;
+    }
+    return true;
+}
+
+bool Presentation::VsyncOn() const { return window_ && window_->VsyncOn(); }
+bool Presentation::Shown() const { return input_ && !window_->Offscreen(); }
+
+const std::string& Presentation::RendererDescription() const {
+    static const std::string none = "none";
+    return renderer_ ? renderer_->Description() : none;
+}
+
+std::vector<ScriptEvent> Presentation::PollInput(int64_t frame) {
+    if (!input_) return {};
+    return input_->Poll(frame, window_->Fit(), window_->Id());
+}
+
+bool Presentation::QuitRequested() const { return input_ && input_->QuitRequested(); }
+
+void Presentation::Render(Scene& scene) {
+    if (input_ && renderer_) renderer_->RenderToWindow(scene, window_->Fit());
+}
+
+void Presentation::Present() {
+    if (input_) window_->Present();
+}
+
+Image Presentation::Capture(Scene& scene, Vec2 screen, std::string& error) {
+    if (!renderer_) {
+        error = "no OpenGL context";
+        return {};
+    }
+    return renderer_->Capture(scene, screen, error);
+}

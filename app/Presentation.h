@@ -1,0 +1,50 @@
+#pragma once
+// Presentation: the window side of a run — the window with its GL context, the scene renderer,
+// the SDL input backend and the sound device. A windowed run opens all of it; a headless run
+// opens at most an offscreen GL context, for --screenshot. Nothing here changes the simulation:
+// input reaches the engine only as the events Poll returns, which is also what is recorded.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Vec2.h"
+#include "platform/render/OffscreenTarget.h"
+#include "platform/runtime/InputScript.h"
+
+class Engine;
+class Scene;
+class Window;
+class SceneRenderer;
+class SdlInputBackend;
+
+class Presentation {
+public:
+    Presentation();
+    ~Presentation();
+
+    // A shown window at the start of a windowed run; false with a reason when none can be had.
+    bool OpenWindow(Vec2 screen, std::string& error);
+    // A GL context without a window (headless screenshots).
+    bool OpenOffscreen(Vec2 screen, std::string& error);
+
+    bool HasWindow() const { return input_ != nullptr; }
+    bool HasRenderer() const { return renderer_ != nullptr; }
+    bool VsyncOn() const;
+    // A window someone looks at (not SDL's offscreen driver): worth pacing to the display rate.
+    bool Shown() const;
+    const std::string& RendererDescription() const;
+
+    // This frame's input events (window only; empty otherwise).
+    std::vector<ScriptEvent> PollInput(int64_t frame);
+    bool QuitRequested() const;
+    // Draws the scene into the window and shows it.
+    void Render(Scene& scene);
+    void Present();
+    // The scene as a picture of `screen` pixels.
+    Image Capture(Scene& scene, Vec2 screen, std::string& error);
+
+private:
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<SceneRenderer> renderer_;
+    std::unique_ptr<SdlInputBackend> input_;
+};

@@ -1,0 +1,197 @@
+#include "platform/input/SdlInputBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+struct SdlInputBackend::Controller {
+    SDL_GameController* handle = nullptr;
+    ~Controller() {
+        if (handle) SDL_GameControllerClose(handle);
+    }
+};
+
+namespace {
+std::string KeyName(SDL_Keycode key) {
+    std::string name = SDL_GetKeyName(key);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+float StickValue(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f); }
+}  // namespace
+
+SdlInputBackend::SdlInputBackend() {
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (!SDL_IsGameController(i)) continue;
+        if (SDL_GameController* c = SDL_GameControllerOpen(i)) {
+            auto owned = std::make_unique<Controller>();
+            owned->handle = c;
+            controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = std::move(owned);
+        }
+    }
+}
+
+SdlInputBackend::~SdlInputBackend() {
+    controllers_.clear();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+}
+
+void SdlInputBackend::Add(ScriptEvent e) {
+    e.frame = frame_;
+    using K = ScriptEvent::Kind;
+    // Coalesce: a move right after a move of the same touch, a pointer after a pointer.
+    if (!frameEvents_.empty()) {
+        ScriptEvent& last = frameEvents_.back();
+        if (e.kind == K::Pointer && last.kind == K::Pointer) {
+            last.position = e.position;
+            return;
+        }
+        if (e.kind == K::Touch && last.kind == K::Touch && e.phase == TouchPhase::Moved &&
+            last.phase == TouchPhase::Moved && last.touchId == e.touchId) {
+            last.position = e.position;
+            return;
+        }
+    }
+    frameEvents_.push_back(std::move(e));
+}
+
+void SdlInputBackend::Touch(int id, TouchPhase phase, Vec2 position) {
+    ScriptEvent e;
+    e.kind = ScriptEvent::Kind::Touch;
+    e.touchId = id;
+    e.phase = phase;
+    e.position = position;
+    Add(std::move(e));
+}
+
+int SdlInputBackend::FingerId(int64_t sdlFinger, bool begin) {
+    auto it = fingers_.find(sdlFinger);
+    if (it != fingers_.end()) return it->second;
+    if (!begin) return -1;
+    std::set<int> used = releasedIds_;
+    for (auto& [finger, id] : fingers_) used.insert(id);
+    int id = 1;
+    while (used.count(id)) ++id;
+    fingers_[sdlFinger] = id;
+    return id;
+}
+
+Vec2 SdlInputBackend::Direction() const {
+    float len = stick_.Length();
+    if (len > kDeadZone) {
+        float scaled = std::min(1.0f, (len - kDeadZone) / (1.0f - kDeadZone));
+        return stick_ * (scaled / len);
+    }
+    auto held = [&](const char* a, const char* b) { return held_.count(a) || held_.count(b) ? 1.0f : 0.0f; };
+    return {held("right", "d") - held("left", "a"), held("up", "w") - held("down", "s")};
+}
+
+std::vector<ScriptEvent> SdlInputBackend::Poll(int64_t frame, const ScreenFit& fit, uint32_t windowId) {
+    frame_ = frame;
+    frameEvents_.clear();
+    releasedIds_.clear();
+    auto toScreen = [&](float x, float y) { return fit.WindowToScreen({x, y}); };
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.windowID != windowId) break;
+                if (ev.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    if (mouseDown_) Touch(0, TouchPhase::Canceled, {});
+                    mouseDown_ = false;
+                    for (auto& [finger, id] : fingers_) {
+                        Touch(id, TouchPhase::Canceled, {});
+                        releasedIds_.insert(id);
+                    }
+                    fingers_.clear();
+                    held_.clear();
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                if (ev.button.windowID != windowId || mouseDown_) break;
+                mouseDown_ = true;
+                Touch(0, TouchPhase::Began, toScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+                mouseDown_ = false;
+                Touch(0, TouchPhase::Ended, toScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
+                break;
+            case SDL_MOUSEMOTION: {
+                if (ev.motion.which == SDL_TOUCH_MOUSEID || ev.motion.windowID != windowId) break;
+                Vec2 p = toScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
+                if (mouseDown_) {
+                    Touch(0, TouchPhase::Moved, p);
+                } else {
+                    ScriptEvent e;
+                    e.kind = ScriptEvent::Kind::Pointer;
+                    e.position = p;
+                    Add(std::move(e));
+                }
+                break;
+            }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // Finger positions are fractions of the window.
+                Vec2 p = toScreen(ev.tfinger.x * fit.window.x, ev.tfinger.y * fit.window.y);
+                int id = FingerId(static_cast<int64_t>(ev.tfinger.fingerId), ev.type == SDL_FINGERDOWN);
+                if (id < 0) break;  // a finger that began before the window had focus
+                if (ev.type == SDL_FINGERDOWN) {
+                    Touch(id, TouchPhase::Began, p);
+                } else if (ev.type == SDL_FINGERMOTION) {
+                    Touch(id, TouchPhase::Moved, p);
+                } else {
+                    Touch(id, TouchPhase::Ended, p);
+                    fingers_.erase(static_cast<int64_t>(ev.tfinger.fingerId));
+                    releasedIds_.insert(id);
+                }
+                break;
+            }
+            case SDL_KEYDOWN: {
+                std::string name = KeyName(ev.key.keysym.sym);
+                held_.insert(name);
+                if (ev.key.repeat || name.empty()) break;
+                ScriptEvent e;
+                e.kind = ScriptEvent::Kind::Key;
+                e.text = std::move(name);
+                Add(std::move(e));
+                break;
+            }
+            case SDL_KEYUP: held_.erase(KeyName(ev.key.keysym.sym)); break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
+                    auto owned = std::make_unique<Controller>();
+                    owned->handle = c;
+                    controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = std::move(owned);
+                }
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                controllers_.erase(ev.cdevice.which);
+                if (controllers_.empty()) stick_ = {};
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                // Stick up is negative in SDL; forward is +y here.
+                if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_.x = StickValue(ev.caxis.value);
+                if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_.y = -StickValue(ev.caxis.value);
+                break;
+            default: break;
+        }
+    }
+    Vec2 axis = Direction();
+    if (!(axis == lastAxis_)) {
+        lastAxis_ = axis;
+        ScriptEvent e;
+        e.kind = ScriptEvent::Kind::Axis;
+        e.position = axis;
+        Add(std::move(e));
+    }
+    return std::move(frameEvents_);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// SdlInputBackend: SDL2's mouse, touch, keyboard and game-controller events as the engine's
+// input events, one frame at a time. It produces the same events input scripts hold
+// (ScriptEvent: touch with id and phase, key, pointer, axis), so a window session is fed to the
+// engine, recorded and replayed through one path:
+//
+//  - the left mouse button is touch 0 (began, moved while held, ended); moving the mouse with
+//    no button held moves the pointer only (a ghost preview follows it);
+//  - SDL fingers are touches 1, 2, ... (the smallest free id; an id is reused only from the
+//    frame after its finger lifted), several at once;
+//  - a key going down (not auto-repeat) is a key event named as InputState expects: SDL's key
+//    name in lower case ("q", "space", "left", "return"...);
+//  - the direction: the game controller's left stick outside a dead zone, else the arrow keys /
+//    WASD held (x: right - left, y: up - down); an event only when it changes;
+//  - losing the window's focus cancels the touches held.
+// Positions are screen pixels (origin bottom-left) through the window's ScreenFit. Several
+// moves of one touch within a frame become one (the last position): InputState adds up the
+// deltas, so the frame sees the same touch.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/InputScript.h"
+#include "platform/runtime/ScreenFit.h"
+
+class SdlInputBackend {
+public:
+    SdlInputBackend();  // opens the controllers already connected
+    ~SdlInputBackend();
+    SdlInputBackend(const SdlInputBackend&) = delete;
+    SdlInputBackend& operator=(const SdlInputBackend&) = delete;
+
+    // Drains SDL's event queue: this frame's input events, in the order they happened.
+    std::vector<ScriptEvent> Poll(int64_t frame, const ScreenFit& fit, uint32_t windowId);
+    // The window was closed (or the program asked to quit).
+    bool QuitRequested() const { return quit_; }
+
+    // Radial dead zone of the stick, as a fraction of full travel.
+    static constexpr float kDeadZone = 0.2f;
+
+private:
+    struct Controller;
+    void Add(ScriptEvent e);
+    void Touch(int id, TouchPhase phase, Vec2 position);
+    int FingerId(int64_t sdlFinger, bool begin);
+    Vec2 Direction() const;
+
+    std::vector<ScriptEvent> frameEvents_;
+    int64_t frame_ = 0;
+    bool quit_ = false;
+    bool mouseDown_ = false;
+    std::map<int64_t, int> fingers_;  // SDL finger id -> touch id
+    std::set<int> releasedIds_;       // free again from the next frame
+    std::set<std::string> held_;      // direction keys held
+    std::map<int32_t, std::unique_ptr<Controller>> controllers_;  // by joystick instance id
+    Vec2 stick_;
+    Vec2 lastAxis_;
+};

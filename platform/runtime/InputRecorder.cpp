@@ -1,0 +1,25 @@
+#include "platform/runtime/InputRecorder.h"
+
+bool InputRecorder::Open(const std::string& path, std::string& error) {
+    out_.open(path, std::ios::binary | std::ios::trunc);
+    path_ = path;
+    if (!out_) {
+        error = "cannot write the recording " + path;
+        return false;
+    }
+    return true;
+}
+
+void InputRecorder::RecordFrame(int64_t frame, float dt, const std::vector<ScriptEvent>& events) {
+    ScriptEvent timing;
+    timing.kind = ScriptEvent::Kind::Dt;
+    timing.frame = frame;
+    timing.dt = dt;
+    out_ << InputScript::ToJson(timing).dump() << "\n";
+    for (const ScriptEvent& e : events) {
+        ScriptEvent copy = e;
+        copy.frame = frame;
+        out_ << InputScript::ToJson(copy).dump() << "\n";
+    }
+    out_.flush();
+}

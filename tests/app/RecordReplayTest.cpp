@@ -1,0 +1,176 @@
+// A session played in a window (SDL's offscreen driver, events pushed into SDL's queue as a
+// player's mouse, fingers, keys would arrive), recorded with --record, then replayed headless
+// with --input: same outcome at the same frame, byte-identical dump.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "app/Application.h"
+#include "common/EventManager.h"
+#include "platform/core/Log.h"
+#include "platform/runtime/Window.h"
+#include "tests/support/TestEngine.h"
+
+namespace {
+
+// Folds everything the frame's input says, and the frame times, into reflected fields (so the
+// dump shows any difference) and clears the level once enough has happened.
+class InputTally : public Component {
+public:
+    static void Reflect(TypeBuilder<InputTally>& type) {
+        type.Doc("Test component: tallies input and frame times.");
+        type.Field("began", &InputTally::began);
+        type.Field("ended", &InputTally::ended);
+        type.Field("maxTouches", &InputTally::maxTouches);
+        type.Field("keys", &InputTally::keys);
+        type.Field("travel", &InputTally::travel);
+        type.Field("lastEnd", &InputTally::lastEnd);
+        type.Field("pointer", &InputTally::pointer);
+        type.Field("axisIntegral", &InputTally::axisIntegral);
+        type.Field("elapsed", &InputTally::elapsed);
+        type.Field("cleared", &InputTally::cleared);
+    }
+    int32_t began = 0, ended = 0, maxTouches = 0, keys = 0;
+    float travel = 0, elapsed = 0;
+    Vec2 lastEnd, pointer, axisIntegral;
+    bool cleared = false;
+
+protected:
+    void OnUpdate() override {
+        const InputState& in = Input();
+        for (const Touch& t : in.Touches()) {
+            if (t.phase == TouchPhase::Began) ++began;
+            if (t.phase == TouchPhase::Ended) {
+                ++ended;
+                lastEnd = t.position;
+            }
+            travel += t.deltaPosition.Length();
+        }
+        maxTouches = std::max<int32_t>(maxTouches, static_cast<int32_t>(in.Touches().size()));
+        for (const char* k : {"q", "space", "right"}) keys += in.GetKeyDown(k) ? 1 : 0;
+        pointer = in.PointerPosition();
+        axisIntegral += in.Axis() * Time().deltaTime;
+        elapsed += Time().deltaTime;
+        if (!cleared && ended >= 3 && keys >= 2) {
+            cleared = true;
+            VORLA_COMMON::EventManager::TriggerEvent(LEVEL_CLEAR);
+        }
+    }
+};
+REGISTER_COMPONENT(InputTally)
+
+std::string RunQuiet(const std::vector<std::string>& args, int& code, const ApplicationHooks& hooks = {}) {
+    std::ostringstream out;
+    ::testing::internal::CaptureStderr();
+    code = RunApplication(args, out, hooks);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    return out.str() + err;
+}
+
+void Push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+
+SDL_Event Mouse(Uint32 type, int x, int y, Uint32 window) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.windowID = window;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = 0;
+    } else {
+        e.button.windowID = window;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y, Uint32 window) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    e.tfinger.windowID = window;
+    return e;
+}
+
+SDL_Event Key(Uint32 type, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    return e;
+}
+
+}  // namespace
+
+TEST(RecordReplay, AWindowSessionReplaysHeadlessToTheSameOutcomeAndDump) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    {
+        std::string why;
+        WindowOptions probe;
+        probe.offscreen = true;
+        if (!Window::Open(probe, why)) GTEST_SKIP() << "no OpenGL context for a window here: " << why;
+    }
+    TempDir dir;
+    WriteTextFile(dir.File("project.json"), R"({"startScene": "Tally", "scenes": ["Tally"]})");
+    WriteTextFile(dir.File("Tally.json"), R"({"objects": [{"name": "Managers", "components": [
+        {"type": "EventManager"}, {"type": "InputTally"}]}]})");
+
+    // A player's session, in window coordinates (720x1280, origin top-left).
+    ApplicationHooks hooks;
+    hooks.beforeFrame = [](long long frame) {
+        Uint32 w = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        switch (frame) {
+            case 3: Push(Mouse(SDL_MOUSEMOTION, 50, 60, w)); break;  // hover: pointer only
+            case 5: Push(Mouse(SDL_MOUSEBUTTONDOWN, 100, 200, w)); break;
+            case 6:
+                Push(Mouse(SDL_MOUSEMOTION, 130, 230, w));
+                Push(Mouse(SDL_MOUSEMOTION, 160, 260, w));  // two moves in one frame
+                break;
+            case 8: Push(Mouse(SDL_MOUSEBUTTONUP, 170, 270, w)); break;
+            case 10: Push(Key(SDL_KEYDOWN, SDLK_q)); break;
+            case 11: Push(Key(SDL_KEYUP, SDLK_q)); break;
+            case 12:  // two fingers at once
+                Push(Finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f, w));
+                Push(Finger(SDL_FINGERDOWN, 78, 0.75f, 0.5f, w));
+                break;
+            case 13: Push(Finger(SDL_FINGERMOTION, 78, 0.7f, 0.4f, w)); break;
+            case 14:
+                Push(Finger(SDL_FINGERUP, 77, 0.25f, 0.5f, w));
+                Push(Finger(SDL_FINGERUP, 78, 0.7f, 0.4f, w));
+                break;
+            case 16: Push(Key(SDL_KEYDOWN, SDLK_RIGHT)); break;  // fallback direction device
+            case 24: Push(Key(SDL_KEYUP, SDLK_RIGHT)); break;
+            default: break;
+        }
+    };
+    int windowCode = -1, replayCode = -1;
+    std::string windowOut =
+        RunQuiet({"--levels", dir.Path(), "--frames", "30", "--record", dir.File("session.jsonl"), "--dump",
+                  dir.File("window.json"), "--data-dir", dir.File("d1")},
+                 windowCode, hooks);
+    ASSERT_EQ(windowCode, 0) << windowOut;
+    ASSERT_NE(windowOut.find("[info] window: "), std::string::npos) << windowOut;
+    std::string replayOut = RunQuiet({"--headless", "--levels", dir.Path(), "--input", dir.File("session.jsonl"),
+                                      "--dump", dir.File("replay.json"), "--data-dir", dir.File("d2")},
+                                     replayCode);
+    ASSERT_EQ(replayCode, 0) << replayOut;
+
+    // The session did what the player did: three touches ended, two of them at once, keys,
+    // the pointer, the direction — and cleared the level on the frame the last condition held.
+    std::string dump = ReadTextFile(dir.File("window.json"));
+    EXPECT_NE(dump.find("\"ended\": 3"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"maxTouches\": 2"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"keys\": 2"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"frame\": 29"), std::string::npos) << dump;
+    EXPECT_NE(windowOut.find("outcome: LEVEL_CLEAR at frame 16"), std::string::npos) << windowOut;
+
+    EXPECT_NE(replayOut.find("outcome: LEVEL_CLEAR at frame 16"), std::string::npos) << replayOut;
+    EXPECT_EQ(ReadTextFile(dir.File("replay.json")), dump);
+}
