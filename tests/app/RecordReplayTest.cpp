@@ -5,13 +5,12 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <sstream>
 
 #include "app/Application.h"
 #include "common/EventManager.h"
 #include "platform/core/Log.h"
-#include "platform/runtime/Window.h"
+#include "tests/support/GlTestContext.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -110,12 +109,9 @@ SDL_Event Key(Uint32 type, SDL_Keycode key) {
 }  // namespace
 
 TEST(RecordReplay, AWindowSessionReplaysHeadlessToTheSameOutcomeAndDump) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     {
-        std::string why;
-        WindowOptions probe;
-        probe.offscreen = true;
-        if (!Window::Open(probe, why)) GTEST_SKIP() << "no OpenGL context for a window here: " << why;
+        GlTestContext gl;
+        if (!gl.Ok()) GTEST_SKIP() << gl.SkipMessage();
     }
     TempDir dir;
     WriteTextFile(dir.File("project.json"), R"({"startScene": "Tally", "scenes": ["Tally"]})");

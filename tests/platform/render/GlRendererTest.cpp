@@ -5,7 +5,7 @@
 
 #include "platform/render/GlRenderer.h"
 #include "platform/render/OffscreenTarget.h"
-#include "tests/platform/render/GlTestContext.h"
+#include "tests/support/GlTestContext.h"
 
 namespace {
 
