@@ -100,6 +100,17 @@ void SetupLayout<UnlitVertex>() {
 
 Vec3 Normalized(Vec3 v) { return v.Normalized(); }
 
+// Screen pixels (origin bottom-left) to clip space.
+Mat4 OrthoScreen(float width, float height) {
+    Mat4 r;
+    r(0, 0) = 2.0f / width;
+    r(1, 1) = 2.0f / height;
+    r(2, 2) = -1.0f;
+    r(0, 3) = -1.0f;
+    r(1, 3) = -1.0f;
+    return r;
+}
+
 }  // namespace
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) {
@@ -162,7 +173,7 @@ void GlRenderer::DrawStream(const Stream& stream, const TriangleBatch<Vertex>& b
     stats_.triangles += static_cast<int>(batch.indices.size() / 3);
 }
 
-void GlRenderer::DrawMeshes(const std::vector<MeshItem>& items, const Matrix4& viewProjection) {
+void GlRenderer::DrawMeshes(const std::vector<MeshItem>& items, const Mat4& viewProjection) {
     if (items.empty()) return;
     lit_->Set(litViewProj_, viewProjection);
     glVertexAttrib4f(2, 1, 1, 1, 1);  // meshes take their colour from uColor alone
@@ -192,7 +203,7 @@ void GlRenderer::Render(const RenderList& list, const FrameViewport& vp) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
     if (list.hasCamera) {
-        const Matrix4 viewProjection = list.projection * list.view;
+        const Mat4 viewProjection = list.projection * list.view;
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDisable(GL_BLEND);
@@ -212,8 +223,8 @@ void GlRenderer::Render(const RenderList& list, const FrameViewport& vp) {
         if (!list.litTriangles.Empty()) {
             glDisable(GL_CULL_FACE);  // swept geometry: either winding
             lit_->Set(litViewProj_, viewProjection);
-            lit_->Set(litModel_, Matrix4::Identity());
-            lit_->Set(litNormal_, Matrix4::Identity());
+            lit_->Set(litModel_, Mat4::Identity());
+            lit_->Set(litNormal_, Mat4::Identity());
             lit_->Set(litColor_, 1, 1, 1, 1);
             DrawStream(litStream_, list.litTriangles);
         }
@@ -256,7 +267,7 @@ void GlRenderer::DrawUi(const RenderList& list, const FrameViewport& vp) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     unlit_->Use();
-    unlit_->Set(unlitViewProj_, Matrix4::Ortho(list.screenSize.x, list.screenSize.y));
+    unlit_->Set(unlitViewProj_, OrthoScreen(list.screenSize.x, list.screenSize.y));
     unlit_->Set(unlitAtlas_, 0);
     glActiveTexture(GL_TEXTURE0);
 

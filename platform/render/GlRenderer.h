@@ -47,7 +47,7 @@ private:
     struct Stream {
         unsigned vao = 0, vbo = 0, ebo = 0;
     };
-    void DrawMeshes(const std::vector<MeshItem>& items, const Matrix4& viewProjection);
+    void DrawMeshes(const std::vector<MeshItem>& items, const Mat4& viewProjection);
     template <class Vertex>
     void DrawStream(const Stream& stream, const TriangleBatch<Vertex>& batch);
     void DrawUi(const RenderList& list, const FrameViewport& viewport);

@@ -17,15 +17,15 @@
 #include "platform/core/ColorRGBA.h"
 #include "platform/core/Vec2.h"
 #include "platform/core/Vec3.h"
-#include "platform/render/Matrix4.h"
+#include "platform/core/Mat4.h"
 
 // The renderer's built-in GPU meshes.
 enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane };
 
 struct MeshItem {
     MeshShape shape = MeshShape::Box;
-    Matrix4 model;
-    Matrix4 normal;  // inverse transpose of the model's upper 3x3 (rotation / scale)
+    Mat4 model;
+    Mat4 normal;  // inverse transpose of the model's upper 3x3 (rotation / scale)
     ColorRGBA color;
     float viewDepth = 0;  // for sorting transparent items
 };
@@ -84,7 +84,7 @@ struct RenderList {
     ColorRGBA clearColor{0.55f, 0.75f, 0.92f, 1};
 
     bool hasCamera = false;
-    Matrix4 view, projection;
+    Mat4 view, projection;
     Vec3 cameraPosition, cameraRight{1, 0, 0}, cameraUp{0, 1, 0}, cameraForward{0, 0, 1};
     // Light: the direction light travels (pointing down into the scene), its colour, ambient.
     Vec3 lightDirection{-0.35f, -0.85f, 0.4f};

@@ -63,7 +63,7 @@ Shader::~Shader() {
 
 void Shader::Use() const { glUseProgram(program_); }
 int Shader::Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
-void Shader::Set(int location, const Matrix4& m) const { glUniformMatrix4fv(location, 1, GL_FALSE, m.m); }
+void Shader::Set(int location, const Mat4& m) const { glUniformMatrix4fv(location, 1, GL_FALSE, m.m); }
 void Shader::Set(int location, float x, float y, float z) const { glUniform3f(location, x, y, z); }
 void Shader::Set(int location, float x, float y, float z, float w) const { glUniform4f(location, x, y, z, w); }
 void Shader::Set(int location, int value) const { glUniform1i(location, value); }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/Matrix4.h"
+#include "platform/core/Mat4.h"
 
 class Shader {
 public:
@@ -21,7 +21,7 @@ public:
     int Uniform(const char* name) const;
     unsigned Program() const { return program_; }
 
-    void Set(int location, const Matrix4& m) const;
+    void Set(int location, const Mat4& m) const;
     void Set(int location, float x, float y, float z) const;
     void Set(int location, float x, float y, float z, float w) const;
     void Set(int location, int value) const;

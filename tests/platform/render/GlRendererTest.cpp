@@ -10,8 +10,8 @@
 namespace {
 
 Vec2 Project(const RenderList& list, Vec3 world) {
-    Vec4f clip = (list.projection * list.view) * Vec4f{world.x, world.y, world.z, 1};
-    return {(clip.x / clip.w * 0.5f + 0.5f) * list.screenSize.x, (clip.y / clip.w * 0.5f + 0.5f) * list.screenSize.y};
+    Vec3 ndc = (list.projection * list.view).MultiplyPoint(world);
+    return {(ndc.x * 0.5f + 0.5f) * list.screenSize.x, (ndc.y * 0.5f + 0.5f) * list.screenSize.y};
 }
 
 int Distance(const uint8_t* p, ColorRGBA c) {
@@ -35,12 +35,12 @@ TEST(GlRenderer, DrawsMeshesWhereTheyProjectAndUiWithStraightAlpha) {
 
     RenderList list;
     list.hasCamera = true;
-    list.view = Matrix4::View({0, 10, -10}, Quat::Euler(45, 0, 0));
-    list.projection = Matrix4::Perspective(60, 720.0f / 1280.0f, 0.3f, 1000);
+    list.view = Mat4::Rotation(Quat::Euler(45, 0, 0).Inverse()) * Mat4::Translation({0, -10, 10});
+    list.projection = Mat4::Perspective(60, 720.0f / 1280.0f, 0.3f, 1000);
     MeshItem box;
     const Vec3 boxAt{-3, 1, 4};
-    box.model = Matrix4::TRS(boxAt, Quat::Euler(0, 20, 0), {2, 2, 2});
-    box.normal = Matrix4::Rotation(Quat::Euler(0, 20, 0)) * Matrix4::Scaling({0.5f, 0.5f, 0.5f});
+    box.model = Mat4::TRS(boxAt, Quat::Euler(0, 20, 0), {2, 2, 2});
+    box.normal = Mat4::Rotation(Quat::Euler(0, 20, 0)) * Mat4::Scaling({0.5f, 0.5f, 0.5f});
     box.color = {0.9f, 0.4f, 0.1f, 1};
     list.opaqueMeshes.push_back(box);
 
