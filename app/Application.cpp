@@ -199,7 +199,7 @@ int Run(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks)
     if (cl.screenshot) {
         // The picture of the state the last frame left.
         std::string why;
-        Image image;
+        PixelImage image;
         if (Scene* scene = engine.ActiveScene()) image = presentation.Capture(*scene, cl.screen, why);
         if (image.width == 0 || !WritePng(*cl.screenshot, image, why)) {
             std::cerr << "ropehaul: no screenshot: " << (why.empty() ? "no scene" : why) << "\n";

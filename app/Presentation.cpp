@@ -64,7 +64,7 @@ void Presentation::Present() {
     if (input_) window_->Present();
 }
 
-Image Presentation::Capture(Scene& scene, Vec2 screen, std::string& error) {
+PixelImage Presentation::Capture(Scene& scene, Vec2 screen, std::string& error) {
     if (!renderer_) {
         error = "no OpenGL context";
         return {};

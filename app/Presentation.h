@@ -41,7 +41,7 @@ public:
     void Render(Scene& scene);
     void Present();
     // The scene as a picture of `screen` pixels.
-    Image Capture(Scene& scene, Vec2 screen, std::string& error);
+    PixelImage Capture(Scene& scene, Vec2 screen, std::string& error);
 
 private:
     std::unique_ptr<Window> window_;

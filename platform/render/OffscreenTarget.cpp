@@ -55,7 +55,7 @@ FrameViewport OffscreenTarget::Bind() const {
     return {0, 0, width_, height_, 1.0f};
 }
 
-Image OffscreenTarget::ReadPixels() const {
+PixelImage OffscreenTarget::ReadPixels() const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -64,7 +64,7 @@ Image OffscreenTarget::ReadPixels() const {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());  // RGBA: the pair ES 3.0 guarantees
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    Image image;
+    PixelImage image;
     image.width = width_;
     image.height = height_;
     image.rgb.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3);
@@ -80,7 +80,7 @@ Image OffscreenTarget::ReadPixels() const {
     return image;
 }
 
-bool WritePng(const std::string& path, const Image& image, std::string& error) {
+bool WritePng(const std::string& path, const PixelImage& image, std::string& error) {
     if (image.width <= 0 || image.height <= 0 ||
         !stbi_write_png(path.c_str(), image.width, image.height, 3, image.rgb.data(), image.width * 3)) {
         error = "cannot write the PNG " + path;

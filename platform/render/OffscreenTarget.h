@@ -9,7 +9,7 @@
 
 #include "platform/render/GlRenderer.h"
 
-struct Image {
+struct PixelImage {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;  // rows top to bottom, 3 bytes a pixel
     // Pixel at screen coordinates (origin bottom-left, like touches).
@@ -29,7 +29,7 @@ public:
     // Binds it for drawing; the viewport to draw with covers it at one pixel per screen pixel.
     FrameViewport Bind() const;
     // Resolves and reads the picture; leaves the window's framebuffer bound.
-    Image ReadPixels() const;
+    PixelImage ReadPixels() const;
 
 private:
     OffscreenTarget() = default;
@@ -38,5 +38,5 @@ private:
     unsigned resolveFbo_ = 0, resolveRb_ = 0;
 };
 
-// Writes an Image as PNG; false with a reason when the file can't be written.
-bool WritePng(const std::string& path, const Image& image, std::string& error);
+// Writes a PixelImage as PNG; false with a reason when the file can't be written.
+bool WritePng(const std::string& path, const PixelImage& image, std::string& error);

@@ -21,7 +21,7 @@ void SceneRenderer::RenderToWindow(Scene& scene, const ScreenFit& fit) {
     Draw({fit.ViewportX(), fit.ViewportY(), fit.ViewportWidth(), fit.ViewportHeight(), fit.Scale()});
 }
 
-Image SceneRenderer::Capture(Scene& scene, Vec2 screenSize, std::string& error) {
+PixelImage SceneRenderer::Capture(Scene& scene, Vec2 screenSize, std::string& error) {
     const int w = static_cast<int>(screenSize.x), h = static_cast<int>(screenSize.y);
     if (!target_ || targetWidth_ != w || targetHeight_ != h) {
         target_ = OffscreenTarget::Create(w, h, error);

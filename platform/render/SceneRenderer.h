@@ -22,7 +22,7 @@ public:
     void RenderToWindow(Scene& scene, const ScreenFit& fit);
     // Draws the scene at `screenSize` pixels offscreen and reads it back; empty image and a
     // reason in `error` when the target can't be made.
-    Image Capture(Scene& scene, Vec2 screenSize, std::string& error);
+    PixelImage Capture(Scene& scene, Vec2 screenSize, std::string& error);
 
     // The two halves of a frame, for benchmarks and tests.
     void Collect(Scene& scene, Vec2 screenSize) { collector_.Collect(scene, screenSize, list_); }

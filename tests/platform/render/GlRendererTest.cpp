@@ -61,7 +61,7 @@ TEST(GlRenderer, DrawsMeshesWhereTheyProjectAndUiWithStraightAlpha) {
     if (!ttf.empty()) list.ui.push_back(text);
 
     renderer->Render(list, target->Bind());
-    Image img = target->ReadPixels();
+    PixelImage img = target->ReadPixels();
     ASSERT_EQ(img.width, 720);
     ASSERT_EQ(img.height, 1280);
 
