@@ -39,6 +39,9 @@ struct MethodInfo {
     std::string doc;
     // `arg` is null when the caller gives none; a method that needs one fails through ctx.
     std::function<void(Component&, const Json* arg, const ReadContext& ctx)> invoke;
+    // Reads `arg` as the argument type without calling anything (null for methods without an
+    // argument), so bindings in level files are checked when the file loads.
+    std::function<void(const Json& arg, const ReadContext& ctx)> checkArg;
 };
 
 struct TypeInfo {
@@ -136,6 +139,10 @@ public:
             Arg value{};
             FieldCodec<Arg>::Read(value, *arg, ctx);
             (static_cast<C&>(c).*method)(value);
+        };
+        m.checkArg = [](const Json& arg, const ReadContext& ctx) {
+            Arg value{};
+            FieldCodec<Arg>::Read(value, arg, ctx);
         };
         Replace(info_.methods, std::move(m));
     }
