@@ -28,6 +28,10 @@ Engine::~Engine() {
 
 Engine* Engine::Current() { return g_current; }
 
+void Engine::SetAudioDevice(std::unique_ptr<IAudioDevice> device) {
+    audio_ = device ? std::move(device) : std::make_unique<SilentAudioDevice>();
+}
+
 void Engine::RunFrame(float dt) {
     float unscaled = std::clamp(dt, 0.0f, project_.maxDeltaTime);
     time_.unscaledDeltaTime = unscaled;

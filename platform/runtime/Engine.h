@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/IAudioDevice.h"
 #include "platform/core/Vec2.h"
 #include "platform/input/InputState.h"
 #include "platform/runtime/FixedStepClock.h"
@@ -41,6 +42,9 @@ public:
     InputState& Input() { return input_; }
     ISettingsStore& Settings() { return settings_; }
     IAnalyticsSink& Analytics() { return analytics_; }
+    // Where mixed sound goes; a silent device until a backend installs another (nullptr: silent).
+    IAudioDevice& Audio() { return *audio_; }
+    void SetAudioDevice(std::unique_ptr<IAudioDevice> device);
 
     // Screen size in pixels; cameras and the UI use it.
     Vec2 ScreenSize() const { return screen_; }
@@ -62,6 +66,7 @@ private:
     FixedStepClock clock_;
     ISettingsStore& settings_;
     IAnalyticsSink& analytics_;
+    std::unique_ptr<IAudioDevice> audio_ = std::make_unique<SilentAudioDevice>();
     Vec2 screen_{720, 1280};
     Engine* previous_ = nullptr;
 };
