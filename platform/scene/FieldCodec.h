@@ -220,8 +220,13 @@ struct FieldCodec<std::vector<T>> {
     static std::string TypeName() { return "list of " + FieldCodec<T>::TypeName(); }
     static void Read(std::vector<T>& out, const Json& j, const ReadContext& ctx) {
         if (!j.is_array()) ctx.Fail("a list", j);
-        std::vector<T> values(j.size());
-        for (size_t i = 0; i < j.size(); ++i) FieldCodec<T>::Read(values[i], j[i], ctx.Child(i));
+        std::vector<T> values;
+        values.reserve(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            T value{};  // through a value: std::vector<bool> has no bool& to read into
+            FieldCodec<T>::Read(value, j[i], ctx.Child(i));
+            values.push_back(std::move(value));
+        }
         out = std::move(values);
     }
     static Json Write(const std::vector<T>& v) {
