@@ -17,3 +17,8 @@ Bounds MeshRenderer::WorldBounds() const {
     PrimitiveMeshBounds(mesh, lo, hi);
     return TransformBounds(GetTransform(), lo, hi);
 }
+
+Mat4 MeshRenderer::WorldMatrix() const {
+    const Transform& t = GetTransform();
+    return Mat4::TRS(t.Position(), t.Rotation(), t.LossyScale());
+}

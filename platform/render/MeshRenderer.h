@@ -3,11 +3,11 @@
 // own material. The material is a per-object copy: recolouring one renderer never changes
 // another. `color` is the material's colour (the name the level files use).
 //
-// For the renderer: draw PrimitiveMesh `mesh` with the object's world matrix
-// (Transform: Position(), Rotation(), LossyScale() — translate · rotate · scale), lit simply,
-// in GetMaterial().color (alpha below 1: blended).
+// For the renderer: draw PrimitiveMesh `mesh` with WorldMatrix() (translate · rotate · scale of
+// the object's world pose), lit simply, in GetMaterial().color (alpha below 1: blended).
 #include <string>
 
+#include "platform/core/Mat4.h"
 #include "platform/render/Bounds.h"
 #include "platform/render/Material.h"
 #include "platform/render/PrimitiveMesh.h"
@@ -28,4 +28,5 @@ public:
     }
     // The world-space box around the mesh as the object's transform places it now.
     Bounds WorldBounds() const;
+    Mat4 WorldMatrix() const;
 };
