@@ -121,3 +121,21 @@ TEST(UiScript, UnknownElementIsAScriptError) {
     EXPECT_EQ(code, 2);
     EXPECT_NE(err.find("bad.jsonl:1: no UI element \"NoSuchButton\""), std::string::npos) << err;
 }
+
+// `press` holds the button (its pressed look shows) and `release` lets go: the click comes then.
+TEST(UiScript, PressHoldsReleaseClicks) {
+    struct Probe {
+        int frames;
+        bool pressed, started;
+    } probes[] = {{10, true, false}, {20, true, false}, {21, false, true}};
+    for (const Probe& p : probes) {
+        TempDir data;
+        Json dump = RunLevel({"--scene", "_Level0", "--frames", std::to_string(p.frames), "--input",
+                              kInputs + "ui_hold_start.jsonl"},
+                             data);
+        const Json* button = Find(dump, "Canvas/PanelStart/StartButton");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(ComponentOf(*button, "Button")["pressed"], p.pressed) << p.frames;
+        EXPECT_EQ(Active(dump, "Canvas/PanelMain"), p.started) << p.frames;
+    }
+}
