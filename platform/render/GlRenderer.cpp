@@ -65,7 +65,9 @@ uniform sampler2D uAtlas;
 out vec4 fragColor;
 void main() {
     vec4 c = vColor;
-    if (vUvMode.z > 1.5) {
+    if (vUvMode.z > 2.5) {
+        c *= texture(uAtlas, vUvMode.xy);                              // sprite
+    } else if (vUvMode.z > 1.5) {
         c.a *= texture(uAtlas, vUvMode.xy).r;                          // glyph coverage
     } else if (vUvMode.z > 0.5) {
         c.a *= 1.0 - smoothstep(0.35, 1.0, length(vUvMode.xy));        // soft disc
@@ -246,10 +248,16 @@ void GlRenderer::Render(const RenderList& list, const FrameViewport& vp) {
             DrawMeshes(list.transparentMeshes, viewProjection);
             glDisable(GL_CULL_FACE);
         }
-        if (!list.unlitTriangles.Empty()) {
+        if (!list.unlitBatches.empty()) {
             unlit_->Use();
             unlit_->Set(unlitViewProj_, viewProjection);
-            DrawStream(unlitStream_, list.unlitTriangles);
+            unlit_->Set(unlitAtlas_, 0);
+            glActiveTexture(GL_TEXTURE0);
+            for (const SpriteBatch& b : list.unlitBatches) {
+                glBindTexture(GL_TEXTURE_2D, sprites_.Texture(b.sprite));
+                DrawStream(unlitStream_, b.triangles);
+            }
+            glBindTexture(GL_TEXTURE_2D, 0);
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_DEPTH_TEST);
@@ -283,9 +291,12 @@ void GlRenderer::DrawUi(const RenderList& list, const FrameViewport& vp) {
     for (const UiCommand& c : list.ui) {
         if (c.kind == UiCommand::Kind::Rect) {
             if (c.color.a <= 0) continue;
+            unsigned texture = sprites_.Texture(c.sprite);
+            if (texture && batchTexture != 0 && texture != batchTexture) flush();
+            if (texture) batchTexture = texture;
             Vec2 centre = (c.min + c.max) * 0.5f, half = (c.max - c.min) * 0.5f;
             RenderList::AddUnlitQuad(batch, {{centre.x, centre.y, 0}, {half.x, 0, 0}, {0, half.y, 0}, c.color,
-                                             UnlitMode::Solid});
+                                             texture ? UnlitMode::Sprite : UnlitMode::Solid});
             continue;
         }
         if (!c.fontData || c.color.a <= 0) continue;

@@ -17,6 +17,7 @@
 #include "platform/render/MeshCache.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/Shader.h"
+#include "platform/render/SpriteCache.h"
 #include "platform/render/TextRenderer.h"
 
 struct FrameViewport {
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<Shader> lit_, unlit_;
     std::unique_ptr<MeshCache> meshes_;
     TextRenderer text_;
+    SpriteCache sprites_;
     Stream litStream_, unlitStream_;
     RenderStats stats_;
     std::string description_;

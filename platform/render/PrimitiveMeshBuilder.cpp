@@ -121,10 +121,10 @@ MeshData PrimitiveMeshBuilder::Cylinder(int segments) {
 MeshData PrimitiveMeshBuilder::Plane() {
     MeshData mesh;
     const Vec3 up{0, 1, 0};
-    uint32_t a = AddVertex(mesh, {-5, 0, -5}, up);
-    uint32_t b = AddVertex(mesh, {5, 0, -5}, up);
-    uint32_t c = AddVertex(mesh, {5, 0, 5}, up);
-    uint32_t d = AddVertex(mesh, {-5, 0, 5}, up);
+    uint32_t a = AddVertex(mesh, {-0.5f, 0, -0.5f}, up);
+    uint32_t b = AddVertex(mesh, {0.5f, 0, -0.5f}, up);
+    uint32_t c = AddVertex(mesh, {0.5f, 0, 0.5f}, up);
+    uint32_t d = AddVertex(mesh, {-0.5f, 0, 0.5f}, up);
     AddQuad(mesh, a, b, c, d);
     return mesh;
 }

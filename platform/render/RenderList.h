@@ -37,8 +37,8 @@ struct LitVertex {
 };
 
 // How an unlit vertex is coloured: flat, a soft round spot (shadows, particles: uv -1..1 across
-// the quad), or a glyph's coverage from the text atlas (uv in texels 0..1).
-enum class UnlitMode { Solid = 0, SoftDisc = 1, Glyph = 2 };
+// the quad), a glyph's coverage from the text atlas, or a sprite's texture (uv 0..1).
+enum class UnlitMode { Solid = 0, SoftDisc = 1, Glyph = 2, Sprite = 3 };
 
 struct UnlitVertex {
     Vec3 position;
@@ -59,7 +59,13 @@ struct TriangleBatch {
     }
 };
 
-// A camera-facing quad in the world: centre, half extents along the camera's right and up.
+// Unlit triangles that share one sprite texture (none: empty name).
+struct SpriteBatch {
+    std::string sprite;
+    TriangleBatch<UnlitVertex> triangles;
+};
+
+// A quad: centre and half extents along two axes (a camera's right and up for billboards).
 struct UnlitQuad {
     Vec3 centre;
     Vec3 right;  // half width, world units
@@ -72,6 +78,7 @@ struct UiCommand {
     enum class Kind { Rect, Text } kind = Kind::Rect;
     Vec2 min, max;  // Rect: corners in screen pixels
     ColorRGBA color;
+    std::string sprite;  // Rect: drawn with this sprite's texture, tinted by color
     // Text: one laid-out line, from the left end of its baseline.
     std::string text;
     Vec2 baseline;
@@ -95,9 +102,13 @@ struct RenderList {
     std::vector<MeshItem> transparentMeshes;
     TriangleBatch<LitVertex> litTriangles;      // rope tubes and other swept geometry
     TriangleBatch<UnlitVertex> shadows;         // blob shadows on the ground
-    TriangleBatch<UnlitVertex> unlitTriangles;  // lines, sprites, particles
+    std::vector<SpriteBatch> unlitBatches;      // lines, sprites, particles, in order
     std::vector<UiCommand> ui;
 
-    static void AddUnlitQuad(TriangleBatch<UnlitVertex>& batch, const UnlitQuad& quad);
+    // The batch to append unlit world triangles with this sprite to (the last one if it has it).
+    TriangleBatch<UnlitVertex>& Unlit(const std::string& sprite = {});
+    // uv -1..1 for a soft disc, 0..1 for a sprite (flipped per axis on request).
+    static void AddUnlitQuad(TriangleBatch<UnlitVertex>& batch, const UnlitQuad& quad, bool flipX = false,
+                             bool flipY = false);
     void Clear();
 };

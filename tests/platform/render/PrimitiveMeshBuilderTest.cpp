@@ -20,7 +20,7 @@ TEST(PrimitiveMeshBuilder, MeshesHaveTheirShapesSizeVolumeAndOutwardWinding) {
         {"sphere", PrimitiveMeshBuilder::Sphere(), {0.5f, 0.5f, 0.5f}, 4.0f / 3.0f * kPi * 0.125f, 0.03f},
         {"capsule", PrimitiveMeshBuilder::Capsule(), {0.5f, 1.0f, 0.5f}, kPi * 0.25f + 4.0f / 3.0f * kPi * 0.125f, 0.04f},
         {"cylinder", PrimitiveMeshBuilder::Cylinder(), {0.5f, 1.0f, 0.5f}, kPi * 0.25f * 2.0f, 0.03f},
-        {"plane", PrimitiveMeshBuilder::Plane(), {5, 0, 5}, 0, 0},
+        {"plane", PrimitiveMeshBuilder::Plane(), {0.5f, 0, 0.5f}, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
