@@ -11,6 +11,7 @@
 #include "app/Presentation.h"
 #include "app/ScriptPlayer.h"
 #include "common/EventManager.h"
+#include "platform/audio/SdlAudioDevice.h"
 #include "platform/core/Log.h"
 #include "platform/render/OffscreenTarget.h"
 #include "platform/runtime/Engine.h"
@@ -136,6 +137,15 @@ int Run(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks)
 
     Engine engine(project, levelsDir, *settings, *analytics);
     engine.SetScreenSize(cl.screen);
+    if (windowed) {
+        // Sound with the window; the game plays on silently when no device opens.
+        std::string why;
+        if (auto device = SdlAudioDevice::Open(why)) {
+            engine.SetAudioDevice(std::move(device));
+        } else {
+            Log::Warning(why + ": playing without sound");
+        }
+    }
     engine.Scenes().SetDisplayDir(cl.levels ? levelsDir : "levels");
 
     OutcomeTracker outcome;
