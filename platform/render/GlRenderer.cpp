@@ -113,6 +113,23 @@ Mat4 OrthoScreen(float width, float height) {
     return r;
 }
 
+// A rectangle from a rounded-square sprite: corners kept at `r` pixels, edges and middle stretched.
+void AddNineSlice(TriangleBatch<UnlitVertex>& batch, Vec2 lo, Vec2 hi, float r, ColorRGBA color) {
+    const float xs[4] = {lo.x, lo.x + r, hi.x - r, hi.x}, ys[4] = {lo.y, lo.y + r, hi.y - r, hi.y};
+    const float uv[4] = {0, 0.5f, 0.5f, 1};
+    const uint32_t base = batch.Base();
+    const float mode = static_cast<float>(UnlitMode::Sprite);
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) batch.vertices.push_back({{xs[i], ys[j], 0}, color, uv[i], uv[j], mode});
+    }
+    for (uint32_t j = 0; j < 3; ++j) {
+        for (uint32_t i = 0; i < 3; ++i) {
+            uint32_t a = base + j * 4 + i;
+            batch.indices.insert(batch.indices.end(), {a, a + 1, a + 5, a, a + 5, a + 4});
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) {
@@ -291,12 +308,17 @@ void GlRenderer::DrawUi(const RenderList& list, const FrameViewport& vp) {
     for (const UiCommand& c : list.ui) {
         if (c.kind == UiCommand::Kind::Rect) {
             if (c.color.a <= 0) continue;
-            unsigned texture = sprites_.Texture(c.sprite);
+            const bool rounded = c.sprite.empty() && c.cornerRadius > 0;
+            unsigned texture = sprites_.Texture(rounded ? "roundrect" : c.sprite);
             if (texture && batchTexture != 0 && texture != batchTexture) flush();
             if (texture) batchTexture = texture;
             Vec2 centre = (c.min + c.max) * 0.5f, half = (c.max - c.min) * 0.5f;
-            RenderList::AddUnlitQuad(batch, {{centre.x, centre.y, 0}, {half.x, 0, 0}, {0, half.y, 0}, c.color,
-                                             texture ? UnlitMode::Sprite : UnlitMode::Solid});
+            if (rounded && texture) {
+                AddNineSlice(batch, c.min, c.max, std::min({c.cornerRadius, half.x, half.y}), c.color);
+            } else {
+                RenderList::AddUnlitQuad(batch, {{centre.x, centre.y, 0}, {half.x, 0, 0}, {0, half.y, 0}, c.color,
+                                                 texture ? UnlitMode::Sprite : UnlitMode::Solid});
+            }
             continue;
         }
         if (!c.fontData || c.color.a <= 0) continue;

@@ -79,6 +79,7 @@ struct UiCommand {
     Vec2 min, max;  // Rect: corners in screen pixels
     ColorRGBA color;
     std::string sprite;  // Rect: drawn with this sprite's texture, tinted by color
+    float cornerRadius = 0;  // Rect without sprite: rounded corners of this many pixels
     // Text: one laid-out line, from the left end of its baseline.
     std::string text;
     Vec2 baseline;

@@ -9,6 +9,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -179,6 +180,21 @@ void SceneCollector::CollectUi(Scene& scene, RenderList& out) {
             rect.max = r.max;
             rect.color = color;
             if (auto* image = dynamic_cast<Image*>(e)) rect.sprite = image->sprite;
+            if (auto* button = dynamic_cast<Button*>(e)) {
+                // Rounded, standing on a darker lip that a press pushes it down onto.
+                rect.cornerRadius = 18.0f * r.unit.y;
+                const float lip = 7.0f * r.unit.y;
+                if (!button->IsPressed()) {
+                    UiCommand under = rect;
+                    under.color = {color.r * 0.55f, color.g * 0.55f, color.b * 0.55f, color.a};
+                    under.min.y -= lip;
+                    under.max.y -= lip;
+                    out.ui.push_back(std::move(under));
+                } else {
+                    rect.min.y -= lip * 0.6f;
+                    rect.max.y -= lip * 0.6f;
+                }
+            }
             out.ui.push_back(std::move(rect));
         }
         if (auto* bar = dynamic_cast<ProgressBar*>(e)) {
@@ -196,6 +212,15 @@ void SceneCollector::CollectUi(Scene& scene, RenderList& out) {
             if (!font.HasGlyphData()) continue;
             for (TextRun& run : label->Runs()) {
                 if (run.color.a <= 0.0f) continue;
+                // A soft drop shadow keeps light text readable over the scene.
+                UiCommand shadow;
+                shadow.kind = UiCommand::Kind::Text;
+                shadow.text = run.text;
+                shadow.baseline = run.baseline + Vec2{0.06f, -0.06f} * run.pixelHeight;
+                shadow.pixelHeight = run.pixelHeight;
+                shadow.color = {0, 0, 0, 0.3f * run.color.a};
+                shadow.fontData = &font.Data();
+                out.ui.push_back(std::move(shadow));
                 UiCommand text;
                 text.kind = UiCommand::Kind::Text;
                 text.text = std::move(run.text);

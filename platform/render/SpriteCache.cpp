@@ -32,6 +32,10 @@ float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
 // Signed distance (negative inside) of the built-in shapes, in a unit square.
 float ShapeDistance(const std::string& name, Vec2 p) {
     if (name == "circle") return (p - Vec2{0.5f, 0.5f}).Length() - 0.47f;
+    if (name == "roundrect") {  // corners of radius 0.45 for nine-slicing: the middle is flat
+        Vec2 q{std::max(std::abs(p.x - 0.5f) - 0.03f, 0.0f), std::max(std::abs(p.y - 0.5f) - 0.03f, 0.0f)};
+        return q.Length() - 0.45f;
+    }
     const float half = 0.075f;  // stroke half width
     if (name == "tick") {
         Vec2 a{0.16f, 0.52f}, b{0.4f, 0.27f}, c{0.84f, 0.76f};

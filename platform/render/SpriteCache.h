@@ -5,6 +5,7 @@
 //   "circle"  a filled disc
 //   "tick"    a check mark
 //   "cross"   an X
+//   "roundrect"  a rounded square to nine-slice (buttons: UiCommand::cornerRadius)
 // Sprites are white-on-transparent or full colour, straight alpha, and tinted by the
 // renderer's colour. An unknown name logs one warning and draws the plain tinted rectangle.
 #include <map>

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/SceneCollector.h"
+#include "tests/support/TestEngine.h"
+
+namespace {
+const char* kScene = R"({"objects": [
+    {"name": "Camera", "tag": "MainCamera", "position": [0, 20, -10], "rotation": [50, 0, 0], "components": [{"type": "Camera"}]},
+    {"name": "Ground", "position": [0, -0.5, 10], "scale": [40, 1, 40],
+     "components": [{"type": "MeshRenderer", "color": [0.3, 0.6, 0.3, 1]}]},
+    {"name": "Crate", "position": [-4, 1.5, 8], "scale": [3, 3, 3], "components": [{"type": "MeshRenderer"}]},
+    {"name": "Balloon", "position": [5, 10, 12], "components": [{"type": "MeshRenderer", "mesh": "sphere"}],
+     "children": [{"name": "Basket", "position": [0, -1, 0], "scale": [0.5, 0.5, 0.5],
+                   "components": [{"type": "MeshRenderer"}]}]},
+    {"name": "Beyond", "position": [0, 1, 60], "components": [{"type": "MeshRenderer"}]},
+    {"name": "GoalNear", "position": [0, 0.1, 4], "scale": [4, 0.2, 4],
+     "components": [{"type": "MeshRenderer", "color": [1, 1, 0, 0.4]}]},
+    {"name": "GoalFar", "position": [0, 0.1, 20], "scale": [4, 0.2, 4],
+     "components": [{"type": "MeshRenderer", "color": [0, 1, 1, 0.4]}]}]})";
+
+// The centres of the shadow quads (four vertices each).
+std::vector<Vec3> ShadowCentres(const RenderList& list) {
+    std::vector<Vec3> out;
+    for (size_t i = 0; i + 3 < list.shadows.vertices.size(); i += 4) {
+        out.push_back((list.shadows.vertices[i].position + list.shadows.vertices[i + 2].position) * 0.5f);
+    }
+    return out;
+}
+}  // namespace
+
+// One blob shadow per thing standing on or floating over something — not for the ground, not
+// for what has nothing under it, one for a hierarchy however many meshes it has — lying on the
+// top of what is under it, fainter the higher the thing is. Translucent meshes come after the
+// opaque ones, farthest first.
+TEST(SceneCollector, ShadowsFallOnWhatIsBelowAndTranslucentMeshesSortBackToFront) {
+    TestEngine t;
+    Scene& scene = t.Load(kScene);
+    t.RunFrame();
+    RenderList list;
+    SceneCollector().Collect(scene, {720, 1280}, list);
+    ASSERT_TRUE(list.hasCamera);
+    EXPECT_EQ(list.opaqueMeshes.size(), 5u);  // ground, crate, balloon, basket, beyond
+
+    std::vector<Vec3> shadows = ShadowCentres(list);
+    ASSERT_EQ(shadows.size(), 2u);
+    EXPECT_NEAR(shadows[0].x, -4, 1e-4f);
+    EXPECT_NEAR(shadows[0].z, 8, 1e-4f);
+    EXPECT_NEAR(shadows[0].y, 0.02f, 1e-3f);  // on the ground's top face
+    EXPECT_NEAR(shadows[1].x, 5, 1e-4f);
+    EXPECT_NEAR(shadows[1].y, 0.02f, 1e-3f);
+    float crateAlpha = list.shadows.vertices[0].color.a, balloonAlpha = list.shadows.vertices[4].color.a;
+    EXPECT_GT(crateAlpha, 0.3f);
+    EXPECT_LT(balloonAlpha, crateAlpha * 0.6f);
+
+    ASSERT_EQ(list.transparentMeshes.size(), 2u);
+    EXPECT_EQ(list.transparentMeshes[0].color.b, 1.0f) << "the far goal first";
+    EXPECT_GT(list.transparentMeshes[0].viewDepth, list.transparentMeshes[1].viewDepth);
+}
