@@ -70,7 +70,7 @@ void SceneCollector::CollectMeshes(Scene& scene, RenderList& out) {
         const Quat q = t.Rotation();
         MeshItem item;
         item.shape = ShapeOf(mr->mesh);
-        item.model = Mat4::TRS(p, q, s);
+        item.model = mr->WorldMatrix();
         // Normals go through the inverse transpose: rotation times the inverse scale.
         item.normal = Mat4::Rotation(q) * Mat4::Scaling({Inverse(s.x), Inverse(s.y), Inverse(s.z)});
         item.color = mr->color;
