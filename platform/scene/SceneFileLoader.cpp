@@ -1,10 +1,14 @@
 #include "platform/scene/SceneFileLoader.h"
 
+#include <deque>
+#include <filesystem>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/scene/Component.h"
 #include "platform/scene/FieldCodec.h"
+#include "platform/scene/JsonFile.h"
 #include "platform/scene/ProjectSettings.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/TypeRegistry.h"
@@ -58,29 +62,75 @@ public:
 
 class Builder {
 public:
-    Builder(Scene& scene, const std::string& file, const ProjectSettings& project)
-        : scene_(scene), project_(project) {
-        root_.file = file;
-        root_.refs = &resolver_;
-        root_.project = &project;
-    }
+    Builder(Scene& scene, const ProjectSettings& project, const SceneFileLoader::Folder& levels)
+        : scene_(scene), project_(project), levels_(levels) {}
 
-    void Run(const Json& root) {
-        if (!root.is_object()) root_.Fail("an object with \"objects\" and \"templates\"", root);
-        for (auto it = root.begin(); it != root.end(); ++it) {
-            if (it.key() != "objects" && it.key() != "templates") {
-                root_.Child(it.key()).FailWith("unknown key \"" + it.key() + "\" (expected \"objects\" or \"templates\")");
-            }
-        }
-        if (!root.contains("objects")) root_.FailWith("missing \"objects\"");
-        ReadList(root["objects"], root_.Child("objects"), false);
-        if (root.contains("templates")) ReadList(root["templates"], root_.Child("templates"), true);
-
+    void Run(const Json& root, const std::string& file) {
+        ReadFile(root, Context(file), true);
         for (PendingObject& p : objects_) CreateComponents(p);
         for (PendingComponent& p : components_) ReadFields(p);
     }
 
 private:
+    static constexpr int kMaxImportDepth = 8;
+
+    ReadContext Context(const std::string& file) {
+        ReadContext c;
+        c.file = file;
+        c.refs = &resolver_;
+        c.project = &project_;
+        return c;
+    }
+
+    void ReadFile(const Json& root, const ReadContext& ctx, bool isScene) {
+        if (!root.is_object()) ctx.Fail("an object with \"objects\" and \"templates\"", root);
+        for (auto it = root.begin(); it != root.end(); ++it) {
+            if (it.key() != "objects" && it.key() != "templates" && it.key() != "imports") {
+                ctx.Child(it.key()).FailWith("unknown key \"" + it.key() +
+                                             "\" (expected \"imports\", \"objects\" or \"templates\")");
+            }
+        }
+        if (isScene && !root.contains("objects")) ctx.FailWith("missing \"objects\"");
+        if (root.contains("imports")) ReadImports(root["imports"], ctx.Child("imports"));
+        if (root.contains("objects")) ReadList(root["objects"], ctx.Child("objects"), false);
+        if (root.contains("templates")) ReadList(root["templates"], ctx.Child("templates"), true);
+    }
+
+    static bool IsValidImportName(const std::string& name) {
+        if (name.empty() || name.size() > 256) return false;
+        size_t start = 0;
+        while (true) {
+            size_t slash = name.find('/', start);
+            std::string_view segment(name.data() + start, (slash == std::string::npos ? name.size() : slash) - start);
+            if (!ProjectSettings::IsValidSceneName(segment)) return false;
+            if (slash == std::string::npos) return true;
+            start = slash + 1;
+        }
+    }
+
+    void ReadImports(const Json& list, const ReadContext& ctx) {
+        if (!list.is_array()) ctx.Fail("a list of file names in the levels folder", list);
+        for (size_t i = 0; i < list.size(); ++i) {
+            ReadContext ic = ctx.Child(i);
+            if (!list[i].is_string() || !IsValidImportName(list[i].get<std::string>())) {
+                ic.Fail("a file name in the levels folder like \"common/Screens\" (letters, digits, '_', '-', '/')",
+                        list[i]);
+            }
+            const std::string name = list[i].get<std::string>();
+            if (importing_.count(name)) ic.FailWith("\"" + name + "\" imports itself");
+            if (imported_.count(name)) continue;
+            if (importing_.size() >= kMaxImportDepth) ic.FailWith("imports nest more than 8 deep");
+            namespace fs = std::filesystem;
+            std::string path = (fs::path(levels_.path) / (name + ".json")).string();
+            std::string display = (fs::path(levels_.displayName) / (name + ".json")).string();
+            documents_.push_back(ReadJsonFile(path, display));
+            imported_.insert(name);
+            importing_.insert(name);
+            ReadFile(documents_.back(), Context(display), false);
+            importing_.erase(name);
+        }
+    }
+
     void ReadList(const Json& list, const ReadContext& ctx, bool templates) {
         if (!list.is_array()) ctx.Fail("a list of objects", list);
         for (size_t i = 0; i < list.size(); ++i) CreateObject(list[i], ctx.Child(i), nullptr, templates, nullptr);
@@ -192,8 +242,10 @@ private:
 
     Scene& scene_;
     const ProjectSettings& project_;
-    ReadContext root_;
+    SceneFileLoader::Folder levels_;
     FileResolver resolver_;
+    std::deque<Json> documents_;  // imported files; the pending lists point into them
+    std::set<std::string> imported_, importing_;
     std::vector<PendingObject> objects_;
     std::vector<PendingComponent> components_;
 };
@@ -201,7 +253,7 @@ private:
 }  // namespace
 
 void SceneFileLoader::Build(Scene& scene, const Json& root, const std::string& displayName,
-                            const ProjectSettings& project) {
-    Builder builder(scene, displayName, project);
-    builder.Run(root);
+                            const ProjectSettings& project, const Folder& levels) {
+    Builder builder(scene, project, levels);
+    builder.Run(root, displayName);
 }

@@ -71,7 +71,7 @@ void SceneManager::LoadNow(const std::string& name) {
     active_ = std::make_unique<Scene>(engine_, name, engine_.Project().BuildIndexOf(name));
     active_->BeginLoad();
     try {
-        SceneFileLoader::Build(*active_, root, SceneDisplayName(name), engine_.Project());
+        SceneFileLoader::Build(*active_, root, SceneDisplayName(name), engine_.Project(), {levelsDir_, displayDir_});
     } catch (...) {
         active_.reset();
         throw;

@@ -52,7 +52,9 @@ TestEngine::~TestEngine() {
 }
 
 void TestEngine::WriteScene(const std::string& name, const std::string& json) {
-    WriteTextFile(levelsDir_ + "/" + name + ".json", json);
+    fs::path path = fs::path(levelsDir_) / (name + ".json");
+    fs::create_directories(path.parent_path());
+    WriteTextFile(path.string(), json);
 }
 
 Scene& TestEngine::Load(const std::string& json) {

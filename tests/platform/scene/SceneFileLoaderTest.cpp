@@ -72,3 +72,48 @@ TEST(SceneFileLoader, ReadsObjectsComponentsAndForwardReferences) {
     EXPECT_EQ(rec->peer.Get(), scene.FindObject("B")->GetComponent<HookRecorder>());
     EXPECT_FALSE(scene.FindObject("B")->ActiveSelf());
 }
+
+TEST(SceneFileLoader, ImportsShareObjectsTemplatesAndIdsAcrossFiles) {
+    TestEngine t;
+    t.WriteScene("common/Base", R"({"imports": ["common/Leaf"],
+        "objects": [{"id": "base", "name": "Base", "components": [{"type": "HookRecorder", "target": {"ref": "own"}}]}],
+        "templates": [{"id": "tpl", "name": "Thing"}]})");
+    t.WriteScene("common/Leaf", R"({"objects": [{"id": "leaf", "name": "Leaf"}]})");
+    Scene& scene = t.Load(R"({"imports": ["common/Base", "common/Leaf"], "objects": [
+        {"id": "own", "name": "Own", "components": [{"type": "HookRecorder", "target": {"ref": "leaf"},
+                                                      "spawn": {"template": "tpl"}}]}]})");
+    ASSERT_EQ(scene.Roots().size(), 3u);  // imported first, in order, each file once
+    EXPECT_EQ(scene.Roots()[0]->name, "Leaf");
+    EXPECT_EQ(scene.Roots()[1]->name, "Base");
+    EXPECT_EQ(scene.Roots()[2]->name, "Own");
+    EXPECT_EQ(scene.FindObject("Base")->GetComponent<HookRecorder>()->target.Get(), scene.FindObject("Own"));
+    EXPECT_EQ(scene.FindObject("Own")->GetComponent<HookRecorder>()->target.Get(), scene.FindObject("Leaf"));
+    EXPECT_EQ(scene.TemplateRoots().size(), 1u);
+}
+
+TEST(SceneFileLoader, BadImportsNameTheirFileAndPath) {
+    struct Case {
+        const char* scene;
+        const char* message;
+    } cases[] = {
+        {R"({"imports": ["../secret"], "objects": []})", "Test.json: /imports/0: expected a file name in the levels folder"},
+        {R"({"imports": ["/etc/passwd"], "objects": []})", "Test.json: /imports/0: expected a file name"},
+        {R"({"imports": ["common/Missing"], "objects": []})", "common/Missing.json: cannot open the file"},
+        {R"({"imports": ["common/Loop"], "objects": []})", "common/Loop.json: /imports/0: \"common/Loop\" imports itself"},
+        {R"({"imports": ["common/Bad"], "objects": []})", "common/Bad.json: /objects/0/components/0/type: unknown component type"},
+        {R"({"imports": ["common/Dup"], "objects": [{"id": "x"}]})", "Test.json: /objects/0/id: duplicate id \"x\""},
+    };
+    for (const Case& c : cases) {
+        TestEngine t;
+        t.WriteScene("common/Loop", R"({"imports": ["common/Loop"]})");
+        t.WriteScene("common/Bad", R"({"objects": [{"components": [{"type": "Nope"}]}]})");
+        t.WriteScene("common/Dup", R"({"objects": [{"id": "x"}]})");
+        std::string message;
+        try {
+            t.Load(c.scene);
+        } catch (const LoadError& e) {
+            message = e.what();
+        }
+        EXPECT_NE(message.find(c.message), std::string::npos) << "got: " << message << "\nwanted: " << c.message;
+    }
+}
