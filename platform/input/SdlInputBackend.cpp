@@ -65,6 +65,15 @@ void SdlInputBackend::Touch(int id, TouchPhase phase, Vec2 position) {
     e.touchId = id;
     e.phase = phase;
     e.position = position;
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Canceled) {
+        bool beganNow = std::any_of(frameEvents_.begin(), frameEvents_.end(), [&](const ScriptEvent& f) {
+            return f.kind == ScriptEvent::Kind::Touch && f.touchId == id && f.phase == TouchPhase::Began;
+        });
+        if (beganNow) {
+            pendingEnds_.push_back(std::move(e));
+            return;
+        }
+    }
     Add(std::move(e));
 }
 
@@ -94,6 +103,12 @@ std::vector<ScriptEvent> SdlInputBackend::Poll(int64_t frame, const ScreenFit& f
     frame_ = frame;
     frameEvents_.clear();
     releasedIds_.clear();
+    // Last frame's quick touches end now; their ids stay taken until the next frame.
+    for (ScriptEvent& e : pendingEnds_) {
+        releasedIds_.insert(e.touchId);
+        Add(std::move(e));
+    }
+    pendingEnds_.clear();
     auto toScreen = [&](float x, float y) { return fit.WindowToScreen({x, y}); };
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {

@@ -12,7 +12,9 @@
 //    name in lower case ("q", "space", "left", "return"...);
 //  - the direction: the game controller's left stick outside a dead zone, else the arrow keys /
 //    WASD held (x: right - left, y: up - down); an event only when it changes;
-//  - losing the window's focus cancels the touches held.
+//  - losing the window's focus cancels the touches held;
+//  - a touch that begins and ends within one frame (a quick click or tap) ends on the next
+//    frame, so the game always sees its Began frame, as with a script's "tap".
 // Positions are screen pixels (origin bottom-left) through the window's ScreenFit. Several
 // moves of one touch within a frame become one (the last position): InputState adds up the
 // deltas, so the frame sees the same touch.
@@ -49,6 +51,7 @@ private:
     Vec2 Direction() const;
 
     std::vector<ScriptEvent> frameEvents_;
+    std::vector<ScriptEvent> pendingEnds_;  // ends of touches that began this frame
     int64_t frame_ = 0;
     bool quit_ = false;
     bool mouseDown_ = false;

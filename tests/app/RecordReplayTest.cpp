@@ -142,6 +142,10 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessToTheSameOutcomeAndDump) {
                 Push(Finger(SDL_FINGERUP, 78, 0.7f, 0.4f, w));
                 break;
             case 16: Push(Key(SDL_KEYDOWN, SDLK_RIGHT)); break;  // fallback direction device
+            case 18:  // a quick click: down and up before the frame reads them
+                Push(Mouse(SDL_MOUSEBUTTONDOWN, 600, 1200, w));
+                Push(Mouse(SDL_MOUSEBUTTONUP, 600, 1200, w));
+                break;
             case 24: Push(Key(SDL_KEYUP, SDLK_RIGHT)); break;
             default: break;
         }
@@ -158,10 +162,13 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessToTheSameOutcomeAndDump) {
                                      replayCode);
     ASSERT_EQ(replayCode, 0) << replayOut;
 
-    // The session did what the player did: three touches ended, two of them at once, keys,
-    // the pointer, the direction — and cleared the level on the frame the last condition held.
+    // The session did what the player did: four touches, two of them at once, one a click so
+    // quick that its end waits a frame so its beginning is seen, keys, the pointer, the
+    // direction — and cleared the level on the frame the last condition held.
     std::string dump = ReadTextFile(dir.File("window.json"));
-    EXPECT_NE(dump.find("\"ended\": 3"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"began\": 4"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"ended\": 4"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"lastEnd\": [600.0, 80.0]"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"maxTouches\": 2"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"keys\": 2"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"frame\": 29"), std::string::npos) << dump;
