@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds the game (once) and plays it: in a window where there is a display, otherwise headless,
-# ending with the outcome line.
+# Builds the game (once) and plays it: in a window where there is a display, otherwise headless
+# for 600 frames, ending with the outcome line. Extra arguments go to the program
+# (e.g. --scene _Level1, --record session.jsonl).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs" --target ropehaul >/dev/null
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]; then
+  # Without a usable window (no GL context) the program says so and runs headless itself.
   exec ./build/ropehaul "$@"
 fi
 echo "play: no display found; running headless" >&2
