@@ -167,8 +167,9 @@ int Run(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks)
     engine.Scenes().LoadNow(firstScene);
 
     // How long to run: --frames; else a recording ends where it was recorded (its last frame
-    // has a frame time); else a window runs until it is closed, headless for 36000 frames.
-    long long maxFrames = windowed ? std::numeric_limits<long long>::max() : kDefaultHeadlessFrames;
+    // has a frame time); else a shown window runs until it is closed, anything else (headless,
+    // the offscreen driver's unseen window) for 36000 frames.
+    long long maxFrames = presentation.Shown() ? std::numeric_limits<long long>::max() : kDefaultHeadlessFrames;
     if (script && script->LastFrame() >= 0 && script->DtAt(script->LastFrame())) maxFrames = script->LastFrame() + 1;
     if (cl.frames) maxFrames = *cl.frames;
 
