@@ -32,6 +32,13 @@ bool Presentation::OpenOffscreen(Vec2 screen, std::string& error) {
     options.screen = screen;
     options.offscreen = true;
     window_ = Window::Open(options, error);
+    if (!window_ && Window::DisplayAvailable()) {
+        // No EGL offscreen here (some proprietary drivers): a hidden window on the display.
+        std::string second;
+        options.displayDriver = true;
+        window_ = Window::Open(options, second);
+        if (!window_) error += "; hidden window: " + second;
+    }
     if (!window_) return false;
     renderer_ = SceneRenderer::Create(error);
     if (!renderer_) {

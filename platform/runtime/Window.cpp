@@ -42,7 +42,7 @@ bool Window::DisplayAvailable() {
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
     // Offscreen: SDL's own offscreen driver unless the caller chose one with SDL_VIDEODRIVER.
-    const bool forceOffscreenDriver = options.offscreen && !EnvSet("SDL_VIDEODRIVER");
+    const bool forceOffscreenDriver = options.offscreen && !options.displayDriver && !EnvSet("SDL_VIDEODRIVER");
     if (forceOffscreenDriver) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a finger is a touch, not also the mouse
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

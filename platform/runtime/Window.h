@@ -20,8 +20,10 @@
 struct WindowOptions {
     std::string title = "Ropehaul";
     Vec2 screen{720, 1280};
-    // A context without a visible window (the offscreen driver unless SDL_VIDEODRIVER names one).
+    // A context without a visible window: SDL's offscreen driver unless SDL_VIDEODRIVER names
+    // one or `displayDriver` asks for the display's own (a hidden window there).
     bool offscreen = false;
+    bool displayDriver = false;
     bool vsync = true;
 };
 
