@@ -72,14 +72,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     assert(!parent || !parent->IsChildOf(*this));
     assert(!parent || &parent->Object().GetScene() == &Object().GetScene());
     if (parent && parent->IsChildOf(*this)) return;  // would make a cycle
-    Vec3 pos = Position();
-    Quat rot = Rotation();
-    Vec3 scale = LossyScale();
-    Object().GetScene().Reparent(Object(), parent ? &parent->Object() : nullptr);
+    // The kept local pose is worked out before re-linking, so the hooks Reparent fires
+    // (OnParentChanged, OnEnable) already see the object where it will stay.
     if (worldPositionStays) {
-        SetPosition(pos);
-        SetRotation(rot);
-        Vec3 ps = parent_ ? parent_->LossyScale() : Vec3::One();
+        Vec3 pos = Position();
+        Quat rot = Rotation();
+        Vec3 scale = LossyScale();
+        localPosition_ = parent ? parent->InverseTransformPoint(pos) : pos;
+        localRotation_ = parent ? (parent->Rotation().Inverse() * rot).Normalized() : rot.Normalized();
+        Vec3 ps = parent ? parent->LossyScale() : Vec3::One();
         localScale_ = {SafeDiv(scale.x, ps.x), SafeDiv(scale.y, ps.y), SafeDiv(scale.z, ps.z)};
     }
+    Object().GetScene().Reparent(Object(), parent ? &parent->Object() : nullptr);
 }
