@@ -1,0 +1,226 @@
+#include "platform/rope/RopeCollisionSolver.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr float kEpsilon = 1e-9f;
+
+float AxisComponent(Vec3 v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
+Vec3 AxisVector(int axis) { return axis == 0 ? Vec3{1, 0, 0} : (axis == 1 ? Vec3{0, 1, 0} : Vec3{0, 0, 1}); }
+}  // namespace
+
+RopeCollisionSolver::Hit RopeCollisionSolver::Closest(const RopeShape& shape, const RopeBody& body, Vec3 q) {
+    Vec3 centre = body.PointWorld(shape.localPosition);
+    Quat rot = body.rotation * shape.localRotation;
+    Hit hit;
+    switch (shape.kind) {
+        case RopeShapeKind::Box: {
+            Vec3 h = shape.halfExtents;
+            Vec3 l = rot.Inverse() * (q - centre);
+            Vec3 c{std::clamp(l.x, -h.x, h.x), std::clamp(l.y, -h.y, h.y), std::clamp(l.z, -h.z, h.z)};
+            Vec3 d = l - c;
+            float len = d.Length();
+            if (len > kEpsilon) {
+                hit.point = centre + rot * c;
+                hit.normal = rot * (d / len);
+                hit.distance = len;
+            } else {
+                // Inside: leave through the nearest face.
+                int axis = 0;
+                float best = h.x - std::fabs(l.x);
+                for (int a = 1; a < 3; ++a) {
+                    float depth = AxisComponent(h, a) - std::fabs(AxisComponent(l, a));
+                    if (depth < best) {
+                        best = depth;
+                        axis = a;
+                    }
+                }
+                float sign = AxisComponent(l, axis) >= 0.0f ? 1.0f : -1.0f;
+                Vec3 n = AxisVector(axis) * sign;
+                Vec3 s = l;
+                if (axis == 0) s.x = sign * h.x;
+                else if (axis == 1) s.y = sign * h.y;
+                else s.z = sign * h.z;
+                hit.point = centre + rot * s;
+                hit.normal = rot * n;
+                hit.distance = -best;
+            }
+            return hit;
+        }
+        case RopeShapeKind::Sphere:
+        case RopeShapeKind::Capsule: {
+            Vec3 core = centre;
+            if (shape.kind == RopeShapeKind::Capsule) {
+                Vec3 axis = rot * AxisVector(shape.axis);
+                float t = std::clamp(Dot(q - centre, axis), -shape.halfHeight, shape.halfHeight);
+                core = centre + axis * t;
+            }
+            Vec3 d = q - core;
+            float len = d.Length();
+            Vec3 n = len > kEpsilon ? d / len : rot * Vec3::Up();
+            hit.point = core + n * shape.radius;
+            hit.normal = n;
+            hit.distance = len - shape.radius;
+            return hit;
+        }
+    }
+    return hit;
+}
+
+RopeCollisionSolver::Bounds RopeCollisionSolver::ParticleBounds(const RopeParticles& P, int i, float dt,
+                                                                float margin) const {
+    size_t k = static_cast<size_t>(i);
+    Vec3 a = P.positions[k];
+    Vec3 b = a + P.velocities[k] * dt;
+    float r = P.radii[k] + margin;
+    Vec3 e{r, r, r};
+    return {Min(a, b) - e, Max(a, b) + e};
+}
+
+RopeCollisionSolver::Bounds RopeCollisionSolver::ShapeBounds(const RopeShape& shape, const RopeBody& body, float margin) {
+    Vec3 ext;
+    switch (shape.kind) {
+        case RopeShapeKind::Box: ext = shape.halfExtents; break;
+        case RopeShapeKind::Sphere: ext = {shape.radius, shape.radius, shape.radius}; break;
+        case RopeShapeKind::Capsule: {
+            float r = shape.radius + shape.halfHeight;
+            ext = {r, r, r};
+            break;
+        }
+    }
+    // A rotated box fits in the sphere through its corners; cheap and safe.
+    float reach = shape.kind == RopeShapeKind::Box ? ext.Length() : ext.x;
+    reach += margin;
+    Vec3 e{reach, reach, reach};
+    Vec3 c0 = body.startPosition + body.startRotation * shape.localPosition;
+    Vec3 c1 = body.endPosition + body.endRotation * shape.localPosition;
+    return {Min(c0, c1) - e, Max(c0, c1) + e};
+}
+
+void RopeCollisionSolver::FindContacts(float dt, float margin, const RopeParticles& P,
+                                       const std::vector<RopeRange>& ropes, const RopeBodies& B,
+                                       const std::vector<RopeStepPin>& pins) {
+    contacts_.clear();
+    if (B.shapes.empty()) return;
+    ropeBounds_.resize(ropes.size());
+    for (size_t r = 0; r < ropes.size(); ++r) {
+        Bounds b{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+        for (int n = 0; n < ropes[r].count; ++n) {
+            Bounds p = ParticleBounds(P, ropes[r].particles[n], dt, margin);
+            b.min = Min(b.min, p.min);
+            b.max = Max(b.max, p.max);
+        }
+        ropeBounds_[r] = b;
+    }
+    for (size_t s = 0; s < B.shapes.size(); ++s) {
+        const RopeShape& shape = B.shapes[s];
+        Bounds sb = ShapeBounds(shape, B.bodies[static_cast<size_t>(shape.body)], 0.0f);
+        for (size_t r = 0; r < ropes.size(); ++r) {
+            if (!ropeBounds_[r].Overlaps(sb)) continue;
+            for (int n = 0; n < ropes[r].count; ++n) {
+                int i = ropes[r].particles[n];
+                size_t k = static_cast<size_t>(i);
+                if (P.inverseMasses[k] <= 0.0f || !FiltersCollide(P.filters[k], shape.filter)) continue;
+                if (!ParticleBounds(P, i, dt, margin).Overlaps(sb)) continue;
+                bool pinnedHere = false;
+                for (const RopeStepPin& pin : pins) {
+                    if (pin.particle == i && B.bodyOwners[static_cast<size_t>(pin.body)] == shape.owner) {
+                        pinnedHere = true;
+                        break;
+                    }
+                }
+                if (!pinnedHere) contacts_.push_back({i, static_cast<int>(s)});
+            }
+        }
+    }
+}
+
+void RopeCollisionSolver::SolveContacts(RopeParticles& P, RopeBodies& B) {
+    for (const Contact& c : contacts_) {
+        const RopeShape& shape = B.shapes[static_cast<size_t>(c.shape)];
+        RopeBody& body = B.bodies[static_cast<size_t>(shape.body)];
+        size_t k = static_cast<size_t>(c.particle);
+        Hit hit = Closest(shape, body, P.previousPositions[k]);
+        Vec3& x = P.positions[k];
+        float C = Dot(x - hit.point, hit.normal) - P.radii[k];
+        if (C >= 0.0f) continue;
+        float w = P.inverseMasses[k];
+        Vec3 r = hit.point - body.position;
+        float wn = w + body.PointInverseMassAlong(r, hit.normal);
+        if (!(wn > 0.0f)) continue;
+        float dl = -C / wn;
+        x += hit.normal * (w * dl);
+        body.ApplyPositionImpulse(hit.normal * -dl, r);
+
+        // Friction against the surface's own motion over this substep.
+        Vec3 local = body.ToLocal(hit.point);
+        Vec3 surface = body.PointWorld(local) - body.PointPrevious(local);
+        Vec3 rel = (x - P.previousPositions[k]) - surface;
+        Vec3 tangent = rel - hit.normal * Dot(rel, hit.normal);
+        float slide = tangent.Length();
+        if (slide <= kEpsilon) continue;
+        float limit = shape.friction * (-C);
+        Vec3 t = tangent / slide;
+        float wt = w + body.PointInverseMassAlong(r, t);
+        float cancel = slide < limit ? slide : limit;
+        float dt = cancel / wt;
+        x -= t * (w * dt);
+        body.ApplyPositionImpulse(t * dt, r);
+    }
+}
+
+void RopeCollisionSolver::FindPairs(float dt, float margin, const RopeParticles& P, const std::vector<RopeRange>& ropes) {
+    pairs_.clear();
+    if (ropes.size() < 2) return;
+    ropeBounds_.resize(ropes.size());
+    for (size_t r = 0; r < ropes.size(); ++r) {
+        Bounds b{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
+        for (int n = 0; n < ropes[r].count; ++n) {
+            Bounds p = ParticleBounds(P, ropes[r].particles[n], dt, margin);
+            b.min = Min(b.min, p.min);
+            b.max = Max(b.max, p.max);
+        }
+        ropeBounds_[r] = b;
+    }
+    for (size_t ra = 0; ra < ropes.size(); ++ra) {
+        for (size_t rb = ra + 1; rb < ropes.size(); ++rb) {
+            if (!ropeBounds_[ra].Overlaps(ropeBounds_[rb])) continue;
+            // Only the particles inside the other rope's bounds can touch it.
+            insideA_.clear();
+            insideB_.clear();
+            for (int n = 0; n < ropes[ra].count; ++n) {
+                int i = ropes[ra].particles[n];
+                if (ParticleBounds(P, i, dt, margin).Overlaps(ropeBounds_[rb])) insideA_.push_back(i);
+            }
+            if (insideA_.empty()) continue;
+            for (int n = 0; n < ropes[rb].count; ++n) {
+                int i = ropes[rb].particles[n];
+                if (ParticleBounds(P, i, dt, margin).Overlaps(ropeBounds_[ra])) insideB_.push_back(i);
+            }
+            for (int a : insideA_) {
+                Bounds ba = ParticleBounds(P, a, dt, margin);
+                for (int b : insideB_) {
+                    if (!FiltersCollide(P.filters[static_cast<size_t>(a)], P.filters[static_cast<size_t>(b)])) continue;
+                    if (ba.Overlaps(ParticleBounds(P, b, dt, margin))) pairs_.push_back({a, b});
+                }
+            }
+        }
+    }
+}
+
+void RopeCollisionSolver::SolvePairs(RopeParticles& P) {
+    for (const Pair& p : pairs_) {
+        size_t a = static_cast<size_t>(p.a), b = static_cast<size_t>(p.b);
+        Vec3 d = P.positions[a] - P.positions[b];
+        float len = d.Length();
+        float reach = P.radii[a] + P.radii[b];
+        if (len >= reach || len <= kEpsilon) continue;
+        float wa = P.inverseMasses[a], wb = P.inverseMasses[b];
+        if (!(wa + wb > 0.0f)) continue;
+        Vec3 n = d / len;
+        float dl = (reach - len) / (wa + wb);
+        P.positions[a] += n * (wa * dl);
+        P.positions[b] -= n * (wb * dl);
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+// RopeCollisionSolver: particles against collider shapes (with friction, two-way with dynamic
+// bodies) and particles of different ropes against each other.
+//
+// Candidates are found once per step from swept bounds (a particle's start position and where its
+// velocity takes it, plus radius and margin), first per rope, then per particle. Each substep
+// then takes, for every candidate, the shape's closest feature to the particle's position at the
+// start of that substep and keeps the particle on the outer side of that plane, `radius` away.
+// Because the plane is found from where the particle came from, a particle can't pass through a
+// collider whatever its speed (thin colliders included).
+//
+// Friction is position-based (Macklin et al. 2014, "Unified Particle Physics for Real-Time
+// Applications"): the particle's tangential motion relative to the surface is cancelled while it
+// is below μ·(normal correction) (static), and reduced by that much otherwise (kinetic).
+//
+// Filters: a particle (word f) and a shape (word g) collide when (f >> 16) & (g & 0xFFFF) and
+// (g >> 16) & (f & 0xFFFF) are both non-zero. A particle pinned to a body never collides with that
+// body's shapes (the pin holds it there).
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Vec3.h"
+#include "platform/rope/RopeBody.h"
+#include "platform/rope/RopeParticles.h"
+#include "platform/rope/RopeStepPin.h"
+
+class RopeCollisionSolver {
+public:
+    struct RopeRange {
+        const int* particles = nullptr;  // active solver indices
+        int count = 0;
+    };
+    // The closest feature of a shape to a point: surface point, outward normal, signed distance.
+    struct Hit {
+        Vec3 point;
+        Vec3 normal;
+        float distance = 0.0f;
+    };
+
+    static bool FiltersCollide(uint32_t a, uint32_t b) {
+        return ((a >> 16) & (b & 0xFFFFu)) != 0 && ((b >> 16) & (a & 0xFFFFu)) != 0;
+    }
+    static Hit Closest(const RopeShape& shape, const RopeBody& body, Vec3 point);
+
+    void FindContacts(float dt, float margin, const RopeParticles& particles, const std::vector<RopeRange>& ropes,
+                      const RopeBodies& bodies, const std::vector<RopeStepPin>& pins);
+    void FindPairs(float dt, float margin, const RopeParticles& particles, const std::vector<RopeRange>& ropes);
+    void SolveContacts(RopeParticles& particles, RopeBodies& bodies);
+    void SolvePairs(RopeParticles& particles);
+    void Clear() {
+        contacts_.clear();
+        pairs_.clear();
+    }
+
+    int ContactCandidateCount() const { return static_cast<int>(contacts_.size()); }
+    int PairCandidateCount() const { return static_cast<int>(pairs_.size()); }
+
+private:
+    struct Contact {
+        int particle = -1;
+        int shape = -1;
+    };
+    struct Pair {
+        int a = -1, b = -1;
+    };
+    struct Bounds {
+        Vec3 min, max;
+        bool Overlaps(const Bounds& o) const {
+            return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y && min.z <= o.max.z &&
+                   max.z >= o.min.z;
+        }
+    };
+    Bounds ParticleBounds(const RopeParticles& P, int i, float dt, float margin) const;
+    static Bounds ShapeBounds(const RopeShape& shape, const RopeBody& body, float margin);
+
+    std::vector<Contact> contacts_;
+    std::vector<Pair> pairs_;
+    std::vector<Bounds> ropeBounds_;
+    std::vector<int> insideA_, insideB_;
+};

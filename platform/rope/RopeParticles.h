@@ -1,0 +1,69 @@
+#pragma once
+// RopeParticles: a solver's particles as structure of arrays. A particle is a solver index into
+// every array; ropes own particles through their index tables. Storage only grows; freed
+// indices are reused (lowest first, so the layout is the same run to run).
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/core/ColorRGBA.h"
+#include "platform/core/Vec3.h"
+
+struct RopeParticles {
+    std::vector<Vec3> positions;          // world, metres
+    std::vector<Vec3> previousPositions;  // at the start of the current substep
+    std::vector<Vec3> velocities;         // m/s
+    std::vector<float> inverseMasses;     // 1/kg; 0 = fixed in place
+    std::vector<float> radii;             // metres
+    std::vector<uint32_t> filters;        // category bit (low 16) | collides-with mask (high 16)
+    std::vector<ColorRGBA> colors;
+    std::vector<int32_t> owners;          // id of the owning rope, -1 when free
+    std::vector<uint8_t> active;          // simulated (not pooled, not free)
+    std::vector<int32_t> mergedPin;       // step scratch: pin folded into the chain solve, or -1
+
+    int Size() const { return static_cast<int>(positions.size()); }
+    bool IsValid(int i) const { return i >= 0 && i < Size(); }
+
+    int Allocate(int owner) {
+        int i;
+        if (!free_.empty()) {
+            std::pop_heap(free_.begin(), free_.end(), std::greater<>());
+            i = free_.back();
+            free_.pop_back();
+        } else {
+            i = Size();
+            positions.emplace_back();
+            previousPositions.emplace_back();
+            velocities.emplace_back();
+            inverseMasses.push_back(0.0f);
+            radii.push_back(0.0f);
+            filters.push_back(0);
+            colors.emplace_back();
+            owners.push_back(-1);
+            active.push_back(0);
+            mergedPin.push_back(-1);
+        }
+        size_t k = static_cast<size_t>(i);
+        positions[k] = previousPositions[k] = velocities[k] = Vec3{};
+        inverseMasses[k] = 0.0f;
+        radii[k] = 0.0f;
+        filters[k] = 0;
+        colors[k] = ColorRGBA::White();
+        owners[k] = owner;
+        active[k] = 0;
+        mergedPin[k] = -1;
+        return i;
+    }
+
+    void Free(int i) {
+        if (!IsValid(i) || owners[static_cast<size_t>(i)] < 0) return;
+        owners[static_cast<size_t>(i)] = -1;
+        active[static_cast<size_t>(i)] = 0;
+        free_.push_back(i);
+        std::push_heap(free_.begin(), free_.end(), std::greater<>());
+    }
+
+private:
+    std::vector<int> free_;  // min-heap of free indices
+};

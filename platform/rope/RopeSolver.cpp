@@ -1,0 +1,347 @@
+#include "platform/rope/RopeSolver.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/rope/Rope.h"
+#include "platform/rope/RopeCollider.h"
+#include "platform/rope/RopeWorld.h"
+#include "platform/scene/Scene.h"
+
+REGISTER_COMPONENT(RopeSolver)
+
+namespace {
+constexpr int kMaxSubsteps = 256;
+constexpr int kMaxIterations = 64;
+}  // namespace
+
+void RopeSolver::Reflect(TypeBuilder<RopeSolver>& type) {
+    type.Doc("Simulates the ropes parented under it (XPBD with substeps, a direct solve along each rope), "
+             "coupled both ways with the rigid bodies; steps with the physics step, after the rigid bodies.");
+    type.Field("substeps", &RopeSolver::substeps, "substeps per physics step (1 to 256)");
+    type.Field("distanceIterations", &RopeSolver::distanceIterations, "direct chain passes per substep (1 to 64)");
+    type.Field("pinIterations", &RopeSolver::pinIterations, "pin sweeps per substep (1 to 64)");
+    type.Field("gravity", &RopeSolver::gravity, "m/s²");
+    type.Field("damping", &RopeSolver::damping, "1/s; 0 = none");
+    type.Field("sleepThreshold", &RopeSolver::sleepThreshold,
+               "m²/s²: a particle whose ½|v|² ends a step below it stops (0 = never)");
+    type.Field("particleCollisions", &RopeSolver::particleCollisions, "particles of different ropes collide");
+    type.Field("collisionMargin", &RopeSolver::collisionMargin, "m: how far beyond its radius a particle looks for contacts");
+    type.Method("PushParameters", &RopeSolver::PushParameters, "bring the settings into range");
+    type.Validate([](const RopeSolver& s, const ReadContext& ctx) {
+        if (s.substeps < 1 || s.substeps > kMaxSubsteps) ctx.Child("substeps").Fail("1 to 256", s.substeps);
+        if (s.distanceIterations < 1 || s.distanceIterations > kMaxIterations) {
+            ctx.Child("distanceIterations").Fail("1 to 64", s.distanceIterations);
+        }
+        if (s.pinIterations < 1 || s.pinIterations > kMaxIterations) ctx.Child("pinIterations").Fail("1 to 64", s.pinIterations);
+        if (s.damping < 0) ctx.Child("damping").Fail("a damping of at least 0", s.damping);
+        if (s.sleepThreshold < 0) ctx.Child("sleepThreshold").Fail("a threshold of at least 0", s.sleepThreshold);
+        if (s.collisionMargin < 0) ctx.Child("collisionMargin").Fail("a margin of at least 0", s.collisionMargin);
+    });
+}
+
+void RopeSolver::PushParameters() {
+    substeps = std::clamp(substeps, 1, kMaxSubsteps);
+    distanceIterations = std::clamp(distanceIterations, 1, kMaxIterations);
+    pinIterations = std::clamp(pinIterations, 1, kMaxIterations);
+    if (!IsFinite(gravity)) gravity = Vec3{};
+    if (!(damping >= 0.0f) || !std::isfinite(damping)) damping = 0.0f;
+    if (!(sleepThreshold >= 0.0f) || !std::isfinite(sleepThreshold)) sleepThreshold = 0.0f;
+    if (!(collisionMargin >= 0.0f) || !std::isfinite(collisionMargin)) collisionMargin = 0.0f;
+}
+
+void RopeSolver::SetParticleFilter(int solverIndex, int32_t filter) {
+    if (!particles_.IsValid(solverIndex)) return;
+    particles_.filters[static_cast<size_t>(solverIndex)] = static_cast<uint32_t>(filter);
+}
+
+// [SECTION] Membership
+
+void RopeSolver::OnEnable() { GetScene().System<RopeWorld>().Register(*this); }
+
+void RopeSolver::OnDisable() {
+    if (RopeWorld* w = GetScene().FindSystem<RopeWorld>()) w->Unregister(*this);
+}
+
+void RopeSolver::OnDestroy() {
+    std::vector<Ref<Rope>> ropes = ropes_;
+    ropes_.clear();
+    for (Ref<Rope>& r : ropes) {
+        if (Rope* rope = r.Get()) rope->DetachFromSolver();
+    }
+}
+
+int RopeSolver::AddRope(Rope& rope) {
+    ropes_.push_back(Ref<Rope>(&rope));
+    topologyDirty_ = true;
+    return nextRopeId_++;
+}
+
+void RopeSolver::RemoveRope(Rope& rope) {
+    std::erase_if(ropes_, [&](const Ref<Rope>& r) { return r.Get() == &rope || !r; });
+    topologyDirty_ = true;
+}
+
+void RopeSolver::RebuildSimulated() {
+    simulated_.clear();
+    for (int i = 0; i < particles_.Size(); ++i) {
+        if (particles_.active[static_cast<size_t>(i)]) simulated_.push_back(i);
+    }
+    topologyDirty_ = false;
+}
+
+// [SECTION] Step
+
+void RopeSolver::Step(float dt, RopeBodies& bodies) {
+    if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+    PushParameters();
+    Prepare(dt, bodies);
+    const int n = substeps;
+    const float h = dt / static_cast<float>(n);
+    for (int s = 0; s < n; ++s) {
+        const float s1 = static_cast<float>(s + 1) / static_cast<float>(n);
+        for (RopeBody& b : bodies.bodies) b.BeginSubstep(s1, h);
+        Integrate(h);
+        collisions_.SolveContacts(particles_, bodies);
+        if (particleCollisions) collisions_.SolvePairs(particles_);
+        // Bending is soft: once per step is enough (XPBD compliance makes its stiffness independent
+        // of how often it is projected).
+        if (s == 0) SolveBending(dt);
+        SolvePins(bodies, h);
+        SolveChains(bodies, h);
+        UpdateVelocities(h);
+        for (RopeBody& b : bodies.bodies) b.EndSubstep(s1, h);
+        EndSubstep(h);
+    }
+    Finish(dt);
+    ++stepCount_;
+}
+
+void RopeSolver::Prepare(float dt, RopeBodies& bodies) {
+    std::erase_if(ropes_, [](const Ref<Rope>& r) { return !r; });
+    stepRopes_.clear();
+    ranges_.clear();
+    for (const Ref<Rope>& r : ropes_) {
+        Rope* rope = r.Get();
+        stepRopes_.push_back(rope);
+        ranges_.push_back({rope->solverIndices_.data(), rope->activeCount_});
+        std::fill(rope->linkLambda_.begin(), rope->linkLambda_.end(), 0.0f);
+        std::fill(rope->linkCarried_.begin(), rope->linkCarried_.end(), 0.0f);
+        std::fill(rope->linkImpulse_.begin(), rope->linkImpulse_.end(), 0.0f);
+        std::fill(rope->bendLambda_.begin(), rope->bendLambda_.end(), 0.0f);
+    }
+    if (topologyDirty_) RebuildSimulated();
+    GatherPins(bodies);
+    for (RopeBody& b : bodies.bodies) b.BeginStep();
+    collisions_.FindContacts(dt, collisionMargin, particles_, ranges_, bodies, pins_);
+    if (particleCollisions) {
+        collisions_.FindPairs(dt, collisionMargin, particles_, ranges_);
+    }
+}
+
+void RopeSolver::GatherPins(RopeBodies& bodies) {
+    pins_.clear();
+    for (size_t r = 0; r < stepRopes_.size(); ++r) {
+        Rope& rope = *stepRopes_[r];
+        auto& batches = rope.pins_.Batches();
+        for (size_t b = 0; b < batches.size(); ++b) {
+            const auto& list = batches[b].Constraints();
+            for (int p = 0; p < batches[b].ActiveConstraintCount(); ++p) {
+                const RopePin& pin = list[static_cast<size_t>(p)];
+                RopeCollider* collider = pin.collider.Get();
+                if (!collider || !collider->IsActiveAndEnabled()) continue;
+                int i = pin.particle;
+                if (!particles_.IsValid(i) || particles_.owners[static_cast<size_t>(i)] != rope.solverRopeId_ ||
+                    !particles_.active[static_cast<size_t>(i)]) {
+                    continue;
+                }
+                const void* owner = &collider->FrameObject();
+                auto found = std::find(bodies.bodyOwners.begin(), bodies.bodyOwners.end(), owner);
+                int body = found != bodies.bodyOwners.end() ? static_cast<int>(found - bodies.bodyOwners.begin())
+                                                            : bodies.Add(collider->FrameBody(), owner);
+                const RopeBody& rb = bodies.bodies[static_cast<size_t>(body)];
+                Vec3 world = collider->GetTransform().TransformPoint(pin.offset);
+                RopeStepPin sp;
+                sp.particle = i;
+                sp.body = body;
+                sp.local = rb.endRotation.Inverse() * (world - rb.endPosition);
+                sp.compliance = std::isfinite(pin.linearCompliance) ? std::max(0.0f, pin.linearCompliance) : 0.0f;
+                sp.breakThreshold = pin.breakThreshold;
+                sp.rope = static_cast<int>(r);
+                sp.batch = static_cast<int>(b);
+                sp.pin = p;
+                pins_.push_back(sp);
+            }
+        }
+    }
+    // A rigid pin folds into the chain solve (one per particle; any further pins on the same
+    // particle are projected on their own).
+    for (size_t k = 0; k < pins_.size(); ++k) {
+        RopeStepPin& pin = pins_[k];
+        int32_t& slot = particles_.mergedPin[static_cast<size_t>(pin.particle)];
+        if (pin.compliance == 0.0f && slot < 0) {
+            pin.merged = true;
+            slot = static_cast<int32_t>(k);
+        }
+    }
+}
+
+void RopeSolver::Integrate(float h) {
+    const Vec3 dv = gravity * h;
+    const float keep = 1.0f / (1.0f + damping * h);
+    for (int i : simulated_) {
+        size_t k = static_cast<size_t>(i);
+        particles_.previousPositions[k] = particles_.positions[k];
+        if (particles_.inverseMasses[k] <= 0.0f) {
+            particles_.velocities[k] = Vec3{};
+            continue;
+        }
+        Vec3 v = (particles_.velocities[k] + dv) * keep;
+        particles_.velocities[k] = v;
+        particles_.positions[k] += v * h;
+    }
+}
+
+void RopeSolver::SolveBending(float h) {
+    for (Rope* rope : stepRopes_) {
+        if (rope->bends_.empty()) continue;
+        const float alpha = rope->bendCompliance / (h * h);
+        for (size_t j = 0; j < rope->bends_.size(); ++j) {
+            const Rope::Bend& bend = rope->bends_[j];
+            size_t a = static_cast<size_t>(bend.a), b = static_cast<size_t>(bend.b), c = static_cast<size_t>(bend.c);
+            Vec3 d = (particles_.positions[b] * 2.0f - particles_.positions[a] - particles_.positions[c]) / 3.0f;
+            float len = d.Length();
+            if (len < 1e-9f) continue;
+            Vec3 u = d / len;
+            float wa = particles_.inverseMasses[a], wb = particles_.inverseMasses[b], wc = particles_.inverseMasses[c];
+            float W = (wa + 4.0f * wb + wc) / 9.0f;
+            if (!(W + alpha > 0.0f)) continue;
+            float& lambda = rope->bendLambda_[j];
+            float dl = (-len - alpha * lambda) / (W + alpha);
+            lambda += dl;
+            particles_.positions[a] -= u * (wa * dl / 3.0f);
+            particles_.positions[b] += u * (wb * dl * 2.0f / 3.0f);
+            particles_.positions[c] -= u * (wc * dl / 3.0f);
+        }
+    }
+}
+
+void RopeSolver::SolvePins(RopeBodies& bodies, float h) {
+    for (int it = 0; it < pinIterations; ++it) {
+        for (RopeStepPin& pin : pins_) {
+            if (pin.merged) continue;
+            RopeBody& body = bodies.bodies[static_cast<size_t>(pin.body)];
+            size_t k = static_cast<size_t>(pin.particle);
+            float w = particles_.inverseMasses[k];
+            Vec3 target = body.PointWorld(pin.local);
+            Vec3 r = target - body.position;
+            float alpha = pin.compliance / (h * h);
+            RopeMat3 K = body.PointInverseMass(r) + RopeMat3::Identity() * (w + alpha);
+            Vec3 dl = K.Inverse() * ((target - particles_.positions[k]) - pin.lambda * alpha);
+            pin.lambda += dl;
+            particles_.positions[k] += dl * w;
+            body.ApplyPositionImpulse(-dl, r);
+            pin.impulse -= dl / h;
+        }
+    }
+}
+
+void RopeSolver::SolveChains(RopeBodies& bodies, float h) {
+    for (int it = 0; it < distanceIterations; ++it) {
+        RopeChainSolver::SnapMergedPins(pins_, particles_, bodies, h);
+        for (Rope* rope : stepRopes_) {
+            const int pieces = static_cast<int>(rope->pieceStart_.size());
+            for (int k = 0; k < pieces; ++k) {
+                int first = rope->pieceStart_[static_cast<size_t>(k)];
+                int end = k + 1 < pieces ? rope->pieceStart_[static_cast<size_t>(k) + 1]
+                                         : static_cast<int>(rope->links_.size());
+                RopeChainSolver::Piece piece;
+                piece.nodes = rope->nodes_.data() + first + k;
+                piece.links = rope->links_.data() + first;
+                piece.lambda = rope->linkLambda_.data() + first;
+                piece.previousLambda = rope->linkLambdaPrevious_.data() + first;
+                piece.carried = rope->linkCarried_.data() + first;
+                piece.count = end - first;
+                piece.compliance = rope->stretchCompliance;
+                chains_.SolvePiece(piece, chainOptions, it == 0, it + 1 == distanceIterations, particles_, bodies, pins_, h);
+            }
+        }
+    }
+}
+
+void RopeSolver::UpdateVelocities(float h) {
+    const float inv = 1.0f / h;
+    bool reset = false;
+    for (int i : simulated_) {
+        size_t k = static_cast<size_t>(i);
+        if (!IsFinite(particles_.positions[k])) {
+            // A safety net, not a mode of operation: a particle that left the reals goes back to
+            // where the substep started instead of spreading NaN through its rope.
+            particles_.positions[k] = IsFinite(particles_.previousPositions[k]) ? particles_.previousPositions[k] : Vec3{};
+            particles_.velocities[k] = Vec3{};
+            reset = true;
+            continue;
+        }
+        particles_.velocities[k] = (particles_.positions[k] - particles_.previousPositions[k]) * inv;
+    }
+    if (reset && !reportedNonFinite_) {
+        reportedNonFinite_ = true;
+        Log::Error("RopeSolver \"" + Object().name + "\": a particle position was not finite and was reset");
+    }
+}
+
+void RopeSolver::EndSubstep(float h) {
+    const float inv = 1.0f / h;
+    for (Rope* rope : stepRopes_) {
+        for (size_t j = 0; j < rope->linkLambda_.size(); ++j) {
+            // λ < 0 pulls the ends together: tension is −λ/h per substep as an impulse.
+            float lambda = rope->linkLambda_[j] + rope->linkCarried_[j];
+            rope->linkImpulse_[j] -= lambda * inv;
+            rope->linkLambdaPrevious_[j] = lambda;
+            rope->linkLambda_[j] = 0.0f;
+            rope->linkCarried_[j] = 0.0f;
+        }
+        std::fill(rope->bendLambda_.begin(), rope->bendLambda_.end(), 0.0f);
+    }
+    for (RopeStepPin& pin : pins_) pin.lambda = Vec3{};
+}
+
+void RopeSolver::Finish(float dt) {
+    const float inv = 1.0f / dt;
+    for (Rope* rope : stepRopes_) {
+        bool aligned = rope->elements_.size() == rope->links_.size();
+        for (size_t j = 0; j < rope->links_.size(); ++j) {
+            float tension = rope->linkImpulse_[j] * inv;
+            rope->links_[j].tension = tension;
+            if (aligned) rope->elements_[j].tension = tension;
+        }
+    }
+    // Pin forces, then the pins that broke (latest first, so earlier indices stay valid).
+    for (const RopeStepPin& pin : pins_) {
+        particles_.mergedPin[static_cast<size_t>(pin.particle)] = -1;
+        RopePin& stored = stepRopes_[static_cast<size_t>(pin.rope)]
+                              ->pins_.Batches()[static_cast<size_t>(pin.batch)]
+                              .Constraints()[static_cast<size_t>(pin.pin)];
+        stored.force = pin.impulse.Length() * inv;
+    }
+    for (size_t k = pins_.size(); k-- > 0;) {
+        const RopeStepPin& pin = pins_[k];
+        RopePinBatch& batch = stepRopes_[static_cast<size_t>(pin.rope)]->pins_.Batches()[static_cast<size_t>(pin.batch)];
+        if (batch.Constraints()[static_cast<size_t>(pin.pin)].force > pin.breakThreshold) batch.DeactivateConstraint(pin.pin);
+    }
+    if (sleepThreshold > 0.0f) {
+        for (int i : simulated_) {
+            Vec3& v = particles_.velocities[static_cast<size_t>(i)];
+            if (0.5f * v.SqrLength() < sleepThreshold) v = Vec3{};
+        }
+    }
+}
+
+// [SECTION] Dump
+
+void RopeSolver::DumpState(Json& out) const {
+    out["ropeCount"] = static_cast<int>(ropes_.size());
+    out["particleCount"] = static_cast<int>(simulated_.size());
+    out["stepCount"] = stepCount_;
+}

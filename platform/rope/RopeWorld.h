@@ -1,0 +1,54 @@
+#pragma once
+// RopeWorld: the scene's rope service (SceneSystem, Order 200: after the rigid bodies at 100).
+// Each fixed step it builds the step's body table — rope colliders' frames, the dynamic bodies
+// ropes may move, the collider shapes particles touch — steps every enabled RopeSolver once, in
+// the order they were enabled, writes the ropes' response back to the dynamic bodies, and
+// remembers every rope collider's pose for the next step. Before drawing it rebuilds the rope
+// renderers' geometry.
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/rope/RopeBody.h"
+#include "platform/scene/SceneSystem.h"
+
+class Scene;
+class RopeSolver;
+class RopeCollider;
+class RopeLineRenderer;
+class RopeTubeRenderer;
+
+class RopeWorld : public SceneSystem {
+public:
+    static constexpr int kOrder = 200;
+
+    explicit RopeWorld(Scene& scene) : scene_(scene) {}
+    int Order() const override { return kOrder; }
+    void OnFixedStep(float dt) override { Step(dt); }
+    void OnPreRender(float dt) override;
+
+    // One rope step of dt seconds for every solver (what the fixed step does).
+    void Step(float dt);
+
+    void Register(RopeSolver& solver);
+    void Unregister(RopeSolver& solver);
+    void Register(RopeCollider& collider);
+    void Unregister(RopeCollider& collider);
+    void Register(RopeLineRenderer& renderer);
+    void Unregister(RopeLineRenderer& renderer);
+    void Register(RopeTubeRenderer& renderer);
+    void Unregister(RopeTubeRenderer& renderer);
+
+    const std::vector<Ref<RopeSolver>>& Solvers() const { return solvers_; }
+    // The body table of the last step (for inspection).
+    const RopeBodies& Bodies() const { return bodies_; }
+
+private:
+    void GatherBodies();
+
+    Scene& scene_;
+    std::vector<Ref<RopeSolver>> solvers_;
+    std::vector<Ref<RopeCollider>> colliders_;
+    std::vector<Ref<RopeLineRenderer>> lines_;
+    std::vector<Ref<RopeTubeRenderer>> tubes_;
+    RopeBodies bodies_;
+};
