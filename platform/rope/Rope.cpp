@@ -106,6 +106,8 @@ void Rope::Leave() {
 }
 
 void Rope::DetachFromSolver() {
+    easedLink_ = -1;
+    easedDelta_ = 0.0f;
     solver_.Reset();
     solverRopeId_ = -1;
     solverIndices_.clear();
@@ -153,7 +155,6 @@ void Rope::RebuildConstraintsFromElements() {
         nodes_.push_back(links_[e].particle2);
     }
     linkLambda_.assign(links_.size(), 0.0f);
-    linkLambdaPrevious_.assign(links_.size(), 0.0f);
     linkCarried_.assign(links_.size(), 0.0f);
     linkImpulse_.assign(links_.size(), 0.0f);
     bendLambda_.assign(bends_.size(), 0.0f);
@@ -176,6 +177,12 @@ float Rope::CurrentLength() const {
         }
     }
     return sum;
+}
+
+void Rope::EaseRestLengthChange(int e, float delta) {
+    if (e < 0 || e >= static_cast<int>(links_.size()) || !std::isfinite(delta)) return;
+    easedDelta_ += delta;
+    easedLink_ = e;
 }
 
 int Rope::EntryOf(int solverIndex) const {
@@ -220,6 +227,8 @@ static int TakeFromPool(std::vector<int>& table, int& activeCount, int afterEntr
 bool Rope::Tear(int elementIndex) {
     RopeSolver* s = Solver();
     if (!s || elementIndex < 0 || elementIndex >= static_cast<int>(elements_.size())) return false;
+    easedLink_ = -1;
+    easedDelta_ = 0.0f;
     RopeElement& el = elements_[static_cast<size_t>(elementIndex)];
     int entryA = EntryOf(el.particle1);
     int q = entryA >= 0 ? TakeFromPool(solverIndices_, activeCount_, entryA) : -1;

@@ -36,7 +36,7 @@ public:
     RopeBlueprint blueprint;
     Material material;               // the rope's own copy; recolouring one rope changes no other
     float stretchCompliance = 0.0f;  // m/N per element; 0 = inextensible
-    float bendCompliance = 0.1f;     // m/N; larger is floppier
+    float bendCompliance = 1.0f;     // m/N; larger is floppier (a rope hardly resists bending)
 
     // Assigns the blueprint (regenerating it if its path changed); a rope already in a solver is
     // rebuilt from it at once.
@@ -74,6 +74,11 @@ public:
     // particle to the pool; false when they don't.
     bool SplitElement(int e, float firstRest);
     bool MergeElements(int e);
+    // The rest length of element e was changed by `delta` since the last solver step (the cursor
+    // does this): the solver eases the change in over the step's substeps instead of applying it
+    // all in the first, so reeling a rope in doesn't jerk what hangs on it.
+    void EaseRestLengthChange(int e, float delta);
+
     // The index-table entry holding this solver index, or -1.
     int EntryOf(int solverIndex) const;
     // The element length the blueprint spaced particles at (always > 0): the cursor keeps
@@ -110,8 +115,9 @@ private:
     std::vector<int> pieceStart_;             // first link of each piece
     std::vector<int> nodes_;                  // chain nodes, piece after piece (piece k starts at pieceStart_[k] + k)
     std::vector<float> linkLambda_;           // this substep
-    std::vector<float> linkLambdaPrevious_;   // the substep before
     std::vector<float> linkCarried_;          // attachments running across each link, this substep
+    int easedLink_ = -1;                      // the link whose rest length change is eased in
+    float easedDelta_ = 0.0f;                 // how much it changed since the last step
     std::vector<float> linkImpulse_;          // sum over the step, N·s
     struct Bend {
         int a, b, c;

@@ -5,9 +5,6 @@
 
 namespace {
 constexpr float kMinLength = 1e-9f;
-constexpr float kMinPivot = 1e-20f;
-// The direct pass is trusted while no node moves more than this fraction of a link.
-constexpr float kMaxDirectMove = 0.25f;
 }  // namespace
 
 void RopeChainSolver::SnapMergedPins(std::vector<RopeStepPin>& pins, RopeParticles& P, RopeBodies& B, float h) {
@@ -57,160 +54,41 @@ void RopeChainSolver::ApplyImpulse(int node, Vec3 impulse, RopeParticles& P, Rop
     pin.impulse += toBody / h;
 }
 
-void RopeChainSolver::Reserve(size_t m) {
-    if (normal_.size() >= m) return;
-    normal_.resize(m);
-    constraint_.resize(m);
-    diag_.resize(m);
-    upper_.resize(m);
-    rhs_.resize(m);
-    cp_.resize(m);
-    dp_.resize(m);
-    delta_.resize(m);
-    stiffness_.resize(m);
-    wa_.resize(m + 1);
-    wb_.resize(m + 1);
-    rest_.resize(m + 1);
-    acc_.resize(m + 1);
-    move_.resize(m + 1);
-}
-
-void RopeChainSolver::SolvePiece(const Piece& piece, const Options& options, bool first, bool last, RopeParticles& P,
-                                 RopeBodies& B, std::vector<RopeStepPin>& pins, float h) {
+void RopeChainSolver::SolvePiece(const Piece& piece, int pass, bool attachments, RopeParticles& P, RopeBodies& B,
+                                 std::vector<RopeStepPin>& pins, float h) {
     if (piece.count <= 0) return;
-    Reserve(static_cast<size_t>(piece.count));
     const float alpha = piece.compliance / (h * h);
-    if (options.sweep && first) Sweep(piece, alpha, P, B, pins, h);
-    if (options.direct) Direct(piece, alpha, P, B, pins, h);
-    if (options.attachments && last) Attach(piece, P, B, pins, h);
+    Sweep(piece, pass % 2 == 1, alpha, P, B, pins, h);
+    if (attachments) Attach(piece, P, B, pins, h);
 }
 
-void RopeChainSolver::Sweep(const Piece& c, float alpha, RopeParticles& P, RopeBodies& B,
+void RopeChainSolver::ProjectLink(const Piece& c, int j, float alpha, RopeParticles& P, RopeBodies& B,
+                                  std::vector<RopeStepPin>& pins, float h) const {
+    int a = c.nodes[j], b = c.nodes[j + 1];
+    size_t ia = static_cast<size_t>(a), ib = static_cast<size_t>(b);
+    Vec3 d = P.positions[ib] - P.positions[ia];
+    float len = d.Length();
+    if (len < kMinLength) return;
+    Vec3 n = d / len;
+    bool plainA = P.mergedPin[ia] < 0, plainB = P.mergedPin[ib] < 0;
+    float wa = plainA ? P.inverseMasses[ia] : Dot(n, NodeInverseMassTimes(a, n, P, pins));
+    float wb = plainB ? P.inverseMasses[ib] : Dot(n, NodeInverseMassTimes(b, n, P, pins));
+    float den = wa + wb + alpha;
+    if (!(den > 0.0f)) return;
+    float dl = (c.Rest(j) - len - alpha * c.lambda[j]) / den;
+    c.lambda[j] += dl;
+    if (plainA) P.positions[ia] -= n * (wa * dl);
+    else ApplyImpulse(a, n * -dl, P, B, pins, h);
+    if (plainB) P.positions[ib] += n * (wb * dl);
+    else ApplyImpulse(b, n * dl, P, B, pins, h);
+}
+
+void RopeChainSolver::Sweep(const Piece& c, bool backwards, float alpha, RopeParticles& P, RopeBodies& B,
                             std::vector<RopeStepPin>& pins, float h) {
-    for (int j = 0; j < c.count; ++j) {
-        int a = c.nodes[j], b = c.nodes[j + 1];
-        size_t ia = static_cast<size_t>(a), ib = static_cast<size_t>(b);
-        Vec3 d = P.positions[ib] - P.positions[ia];
-        float len = d.Length();
-        if (len < kMinLength) continue;
-        Vec3 n = d / len;
-        bool plainA = P.mergedPin[ia] < 0, plainB = P.mergedPin[ib] < 0;
-        float wa = plainA ? P.inverseMasses[ia] : Dot(n, NodeInverseMassTimes(a, n, P, pins));
-        float wb = plainB ? P.inverseMasses[ib] : Dot(n, NodeInverseMassTimes(b, n, P, pins));
-        float den = wa + wb + alpha;
-        if (!(den > 0.0f)) continue;
-        float dl = (c.links[j].restLength - len - alpha * c.lambda[j]) / den;
-        c.lambda[j] += dl;
-        if (plainA) P.positions[ia] -= n * (wa * dl);
-        else ApplyImpulse(a, n * -dl, P, B, pins, h);
-        if (plainB) P.positions[ib] += n * (wb * dl);
-        else ApplyImpulse(b, n * dl, P, B, pins, h);
-    }
-}
-
-void RopeChainSolver::Direct(const Piece& c, float alpha, RopeParticles& P, RopeBodies& B,
-                             std::vector<RopeStepPin>& pins, float h) {
-    const size_t m = static_cast<size_t>(c.count);
-    Vec3 previous{0, 1, 0};
-    for (size_t j = 0; j < m; ++j) {
-        Vec3 d = P.positions[static_cast<size_t>(c.nodes[j + 1])] - P.positions[static_cast<size_t>(c.nodes[j])];
-        float len = d.Length();
-        // Coincident particles have no direction; borrowing the neighbour's keeps the system
-        // well-posed (and C = len − rest is still right).
-        Vec3 n = len > kMinLength ? d / len : previous;
-        normal_[j] = n;
-        previous = n;
-        constraint_[j] = len - c.links[j].restLength;
-        float lambda = std::max(std::fabs(c.previousLambda[j]), std::fabs(c.lambda[j] + c.carried[j]));
-        stiffness_[j] = lambda / std::max(c.links[j].restLength, 1e-4f);
-    }
-    // What each node's inverse mass does to its two link directions a = n_k−1 and b = n_k.
-    for (size_t k = 0; k <= m; ++k) {
-        size_t i = static_cast<size_t>(c.nodes[k]);
-        Vec3 a = k > 0 ? normal_[k - 1] : Vec3{};
-        Vec3 b = k < m ? normal_[k] : Vec3{};
-        int merged = P.mergedPin[i];
-        float w = P.inverseMasses[i];
-        if (merged >= 0) {
-            const RopeMat3& W = pins[static_cast<size_t>(merged)].nodeInverseMass;
-            wa_[k] = W * a;
-            wb_[k] = W * b;
-        } else if (w <= 0.0f) {
-            wa_[k] = wb_[k] = Vec3{};
-        } else if (k == 0 || k == m) {
-            // One link: its own geometric stiffness is across it, so along it the mass is plain.
-            wa_[k] = a * w;
-            wb_[k] = b * w;
-        } else {
-            // M = m·I + g0·(I − a·aᵀ) + g1·(I − b·bᵀ) is a rank-2 update of s·I (s = m + g0 + g1):
-            // Woodbury gives M⁻¹ = I/s + U·Y·Uᵀ/s², U = [a b], Y = (I − C·UᵀU/s)⁻¹·C, C = diag(g0, g1).
-            float g0 = stiffness_[k - 1], g1 = stiffness_[k];
-            if (g0 == 0.0f && g1 == 0.0f) {
-                wa_[k] = a * w;
-                wb_[k] = b * w;
-                continue;
-            }
-            float cab = Dot(a, b);
-            // With S = s·T (T = I − C·UᵀU/s): Y = T⁻¹·C, and everything scales by 1/det(S).
-            float s = 1.0f / w + g0 + g1;
-            float s00 = s - g0, s01 = -g0 * cab, s10 = -g1 * cab, s11 = s - g1;
-            float det = s00 * s11 - s01 * s10;
-            float inv = 1.0f / (det * s);
-            float y00 = s11 * g0 * inv, y01 = -s01 * g1 * inv, y10 = -s10 * g0 * inv, y11 = s00 * g1 * inv;
-            float is = det * inv;  // 1/s
-            wa_[k] = a * (is + y00 + y01 * cab) + b * (y10 + y11 * cab);
-            wb_[k] = a * (y00 * cab + y01) + b * (is + y10 * cab + y11);
-        }
-    }
-    for (size_t j = 0; j < m; ++j) {
-        Vec3 n = normal_[j];
-        diag_[j] = Dot(n, wb_[j]) + Dot(n, wa_[j + 1]) + alpha;
-        upper_[j] = j + 1 < m ? -Dot(n, wb_[j + 1]) : 0.0f;
-        rhs_[j] = -constraint_[j] - alpha * c.lambda[j];
-    }
-    // Thomas algorithm (symmetric positive semi-definite; a link between two immovable nodes
-    // has a zero pivot and is left alone).
-    for (size_t j = 0; j < m; ++j) {
-        float lower = j > 0 ? upper_[j - 1] : 0.0f;
-        float denom = diag_[j] - (j > 0 ? lower * cp_[j - 1] : 0.0f);
-        if (!(denom > kMinPivot)) {
-            cp_[j] = 0.0f;
-            dp_[j] = 0.0f;
-            continue;
-        }
-        cp_[j] = upper_[j] / denom;
-        dp_[j] = (rhs_[j] - (j > 0 ? lower * dp_[j - 1] : 0.0f)) / denom;
-    }
-    delta_[m - 1] = dp_[m - 1];
-    for (size_t j = m - 1; j-- > 0;) delta_[j] = dp_[j] - cp_[j] * delta_[j + 1];
-
-    // Guard: a step that moves a node by a good part of a link has left the linear regime.
-    for (size_t k = 0; k <= m; ++k) {
-        Vec3 dx;
-        if (k > 0) dx += wa_[k] * delta_[k - 1];
-        if (k < m) dx -= wb_[k] * delta_[k];
-        move_[k] = dx;
-        float reach = std::min(k > 0 ? c.links[k - 1].restLength : 1e30f, k < m ? c.links[k].restLength : 1e30f);
-        if (!(dx.SqrLength() <= kMaxDirectMove * kMaxDirectMove * reach * reach)) {
-            ++skipped_;
-            return;
-        }
-    }
-    for (size_t j = 0; j < m; ++j) c.lambda[j] += delta_[j];
-    for (size_t k = 0; k <= m; ++k) {
-        size_t i = static_cast<size_t>(c.nodes[k]);
-        int merged = P.mergedPin[i];
-        P.positions[i] += move_[k];
-        if (merged < 0) continue;
-        // What the particle didn't take went through the pin into the body.
-        Vec3 impulse;
-        if (k > 0) impulse += normal_[k - 1] * delta_[k - 1];
-        if (k < m) impulse -= normal_[k] * delta_[k];
-        RopeStepPin& pin = pins[static_cast<size_t>(merged)];
-        float w = P.inverseMasses[i];
-        Vec3 toBody = w > 0.0f ? impulse - move_[k] / w : impulse;
-        B.bodies[static_cast<size_t>(pin.body)].ApplyPositionImpulse(toBody, pin.r);
-        pin.impulse += toBody / h;
+    if (backwards) {
+        for (int j = c.count - 1; j >= 0; --j) ProjectLink(c, j, alpha, P, B, pins, h);
+    } else {
+        for (int j = 0; j < c.count; ++j) ProjectLink(c, j, alpha, P, B, pins, h);
     }
 }
 
@@ -220,8 +98,12 @@ void RopeChainSolver::Attach(const Piece& c, RopeParticles& P, RopeBodies& B, st
     const bool pinnedFirst = P.mergedPin[static_cast<size_t>(first)] >= 0;
     const bool pinnedLast = P.mergedPin[static_cast<size_t>(last)] >= 0;
     if (!pinnedFirst && !pinnedLast) return;
+    if (rest_.size() < static_cast<size_t>(m) + 1) {
+        rest_.resize(static_cast<size_t>(m) + 1);
+        acc_.resize(static_cast<size_t>(m) + 1);
+    }
     rest_[0] = 0.0f;
-    for (int j = 0; j < m; ++j) rest_[static_cast<size_t>(j) + 1] = rest_[static_cast<size_t>(j)] + c.links[j].restLength;
+    for (int j = 0; j < m; ++j) rest_[static_cast<size_t>(j) + 1] = rest_[static_cast<size_t>(j)] + c.Rest(j);
     const float total = rest_[static_cast<size_t>(m)];
 
     // End to end, through the bodies.
@@ -239,14 +121,14 @@ void RopeChainSolver::Attach(const Piece& c, RopeParticles& P, RopeBodies& B, st
             }
         }
     }
-    // Each particle from each pinned end (the particle alone moves: its mass is nothing to the
-    // body's, and the body's share is the end-to-end attachment's). An attachment runs across the
-    // links between its anchor and its particle; those multipliers are gathered per particle and
-    // summed onto the links afterwards.
-    for (int pass = 0; pass < 2; ++pass) {
-        bool fromFirst = pass == 0;
+    // Each particle from each pinned end.
+    for (int side = 0; side < 2; ++side) {
+        bool fromFirst = side == 0;
         if (fromFirst ? !pinnedFirst : !pinnedLast) continue;
-        Vec3 anchor = P.positions[static_cast<size_t>(c.nodes[fromFirst ? 0 : m])];
+        const int anchorNode = c.nodes[fromFirst ? 0 : m];
+        const Vec3 anchor = P.positions[static_cast<size_t>(anchorNode)];
+        const RopeMat3& anchorW = pins[static_cast<size_t>(P.mergedPin[static_cast<size_t>(anchorNode)])].nodeInverseMass;
+        Vec3 anchorImpulse;
         std::fill(acc_.begin(), acc_.begin() + m + 1, 0.0f);
         bool any = false;
         for (int k = 1; k < m; ++k) {
@@ -257,12 +139,15 @@ void RopeChainSolver::Attach(const Piece& c, RopeParticles& P, RopeBodies& B, st
             Vec3 d = P.positions[i] - anchor;
             float len = d.Length();
             if (len <= reach || len < kMinLength) continue;
-            float dl = (reach - len) / w;
-            P.positions[i] += d / len * (dl * w);
+            Vec3 n = d / len;
+            float dl = (reach - len) / (w + Dot(n, anchorW * n));
+            P.positions[i] += n * (dl * w);
+            anchorImpulse -= n * dl;
             acc_[static_cast<size_t>(k)] = dl;
             any = true;
         }
         if (!any) continue;
+        if (anchorImpulse.SqrLength() > 0.0f) ApplyImpulse(anchorNode, anchorImpulse, P, B, pins, h);
         float run = 0.0f;
         if (fromFirst) {
             for (int j = m - 1; j >= 0; --j) {  // link j carries the particles beyond it

@@ -1,24 +1,21 @@
 #pragma once
 // RopeChainSolver: the distance constraints of one rope piece (see RopeSolver.h for the scheme).
-// Each pass over a piece runs, in order:
-//  1. A Gauss–Seidel sweep of the links (nonlinear XPBD projection, one link at a time). Robust
-//     for any motion — a whipping end, links turning a lot within a substep.
-//  2. A direct pass: the links form a tridiagonal system in their multipliers,
-//       A_jj = n_j·(W_j + W_j+1)·n_j + α/h²,   A_j,j+1 = −n_j·W_j+1·n_j+1,   b_j = −C_j − α/h²·λ_j,
-//     solved by the Thomas algorithm (Deul et al. 2018) — a Newton step of the whole chain, which
-//     carries a load from one end to the other at once. W is a node's inverse mass: the folded
-//     3x3 matrix for a particle pinned rigidly to a body, else the particle's mass augmented
-//     across the adjacent links by their geometric stiffness |λ|/ℓ·(I − n·nᵀ) (Andrews, Erleben &
-//     Ferguson 2017, "Geometric Stiffness for Real-time Constrained Multibody Dynamics"): without
-//     it the linearised step treats a kink under high tension explicitly and flings the light
-//     particle there across. The pass is skipped when it would move a node by more than a
-//     quarter of a link (the linearisation no longer holds; the sweep has done its part).
-//  3. Long-range attachments (Kim, Chentanez & Müller 2012): a particle is never farther from a
-//     rigidly pinned end of its piece than its rest distance along the rope; and when both ends
-//     are pinned, the ends are held within the piece's rest length of each other, through the
-//     bodies' inverse masses — so a heavy load on a light rope is held at once, by one constraint.
-// The tension of a link (RopeElement::tension) is its own multiplier plus the attachments that
-// run across it (an attachment's force is carried by the links between its two ends).
+// A pass over a piece runs, in order:
+//  1. A Gauss–Seidel sweep of the links (the nonlinear XPBD projection, one link at a time, each
+//     an exact mass-weighted projection). Robust for any motion — a whipping end, links turning
+//     a lot within a substep — and it never adds energy. Sweeps alternate direction pass by pass.
+//  2. Long-range attachments (Kim, Chentanez & Müller 2012, "Long Range Attachments"): a particle
+//     is never farther from a rigidly pinned end of its piece than its rest distance along the
+//     rope. With both ends pinned the ends are held within the piece's rest length of each
+//     other, through the bodies' inverse masses. Sweeps alone carry a load through a light rope
+//     one link per iteration (a 10 kg box on 100 particles of 10 g needs hundreds); an attachment
+//     holds it at once, and with both ends pinned a taut rope is forced straight rather than
+//     stretched (the two spheres around the ends meet only on the line between them).
+//     Attachments from a body the ropes move push that body back (summed over the pass), so no
+//     one-sided pull feeds energy into a swing.
+// A link's tension (RopeElement::tension) is its own multiplier plus those of the attachments
+// that run across it: an attachment's force is carried by the links between its two ends.
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/Vec3.h"
@@ -33,37 +30,33 @@ public:
         const int* nodes = nullptr;          // count + 1 solver indices
         const RopeElement* links = nullptr;  // count links
         float* lambda = nullptr;             // this substep's link multipliers
-        const float* previousLambda = nullptr;
         float* carried = nullptr;            // attachment multipliers running across each link (this substep)
         int count = 0;
         float compliance = 0.0f;
-    };
-    struct Options {
-        bool sweep = true;
-        bool direct = true;
-        bool attachments = true;
+        int easedLink = -1;        // this link's rest length is offset by easedOffset (see Rope)
+        float easedOffset = 0.0f;
+        float Rest(int j) const {
+            float r = links[j].restLength;
+            return j == easedLink ? std::max(0.0f, r + easedOffset) : r;
+        }
     };
 
-    // Folds each merged pin's particle onto its body point and refreshes its node inverse mass.
+    // Folds each rigid pin's particle onto its body point and refreshes the inverse mass of that
+    // node (the particle and the body point moving as one).
     static void SnapMergedPins(std::vector<RopeStepPin>& pins, RopeParticles& particles, RopeBodies& bodies, float h);
-    // One pass over a piece; `first` and `last` say where the pass sits among the substep's passes
-    // (the sweep runs on the first, the attachments on the last).
-    void SolvePiece(const Piece& piece, const Options& options, bool first, bool last, RopeParticles& particles,
-                    RopeBodies& bodies, std::vector<RopeStepPin>& pins, float h);
-
-    // Passes skipped by the guard since construction (for tests and tuning).
-    int SkippedDirectPasses() const { return skipped_; }
+    // One pass over a piece; `pass` counts the substep's passes from 0.
+    void SolvePiece(const Piece& piece, int pass, bool attachments, RopeParticles& particles, RopeBodies& bodies,
+                    std::vector<RopeStepPin>& pins, float h);
 
 private:
-    void Sweep(const Piece& piece, float alpha, RopeParticles& P, RopeBodies& B, std::vector<RopeStepPin>& pins, float h);
-    void Direct(const Piece& piece, float alpha, RopeParticles& P, RopeBodies& B, std::vector<RopeStepPin>& pins, float h);
+    void Sweep(const Piece& piece, bool backwards, float alpha, RopeParticles& P, RopeBodies& B,
+               std::vector<RopeStepPin>& pins, float h);
     void Attach(const Piece& piece, RopeParticles& P, RopeBodies& B, std::vector<RopeStepPin>& pins, float h);
     Vec3 NodeInverseMassTimes(int node, Vec3 v, const RopeParticles& P, const std::vector<RopeStepPin>& pins) const;
     void ApplyImpulse(int node, Vec3 impulse, RopeParticles& P, RopeBodies& B, std::vector<RopeStepPin>& pins,
                       float h) const;
-    void Reserve(size_t links);
+    void ProjectLink(const Piece& c, int j, float alpha, RopeParticles& P, RopeBodies& B,
+                     std::vector<RopeStepPin>& pins, float h) const;
 
-    std::vector<Vec3> normal_, move_, wa_, wb_;
-    std::vector<float> stiffness_, constraint_, diag_, upper_, rhs_, cp_, dp_, delta_, rest_, acc_;
-    int skipped_ = 0;
+    std::vector<float> rest_, acc_;
 };

@@ -1,5 +1,7 @@
 #include "platform/rope/RopeCollider.h"
 
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/rope/RopeWorld.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
@@ -15,7 +17,7 @@ void RopeCollider::Reflect(TypeBuilder<RopeCollider>& type) {
 }
 
 void RopeCollider::OnEnable() {
-    hasLastPose_ = false;
+    RememberPose();
     GetScene().System<RopeWorld>().Register(*this);
 }
 
@@ -23,12 +25,21 @@ void RopeCollider::OnDisable() {
     if (RopeWorld* w = GetScene().FindSystem<RopeWorld>()) w->Unregister(*this);
 }
 
-const SceneObject& RopeCollider::FrameObject() const { return Object(); }
+Collider* RopeCollider::PhysicsCollider() const { return Object().GetComponent<Collider>(); }
+
+const SceneObject& RopeCollider::FrameObject() const {
+    if (Collider* c = PhysicsCollider(); c && c->IsActiveAndEnabled()) {
+        if (Rigidbody* rb = c->AttachedRigidbody()) return rb->Object();
+    }
+    return Object();
+}
 
 RopeBody RopeCollider::FrameBody() const {
-    const Transform& t = GetTransform();
+    // The frame's pose now, and where it was when the last rope step ended: a frame moved by
+    // its transform (a kinematic holder carried by its puller) then sweeps through the substeps.
+    const Transform& t = FrameObject().GetTransform();
     RopeBody b = RopeBody::Fixed(t.Position(), t.Rotation());
-    if (hasLastPose_) {
+    if (hasLastPose_ && lastFrame_ == &FrameObject()) {
         b.startPosition = lastPosition_;
         b.startRotation = lastRotation_;
     }
@@ -36,7 +47,9 @@ RopeBody RopeCollider::FrameBody() const {
 }
 
 void RopeCollider::RememberPose() {
-    lastPosition_ = GetTransform().Position();
-    lastRotation_ = GetTransform().Rotation();
+    const Transform& t = FrameObject().GetTransform();
+    lastPosition_ = t.Position();
+    lastRotation_ = t.Rotation();
+    lastFrame_ = &FrameObject();
     hasLastPose_ = true;
 }

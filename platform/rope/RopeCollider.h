@@ -14,6 +14,8 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/TypeRegistry.h"
 
+class Collider;
+
 class RopeCollider : public Component {
 public:
     static void Reflect(TypeBuilder<RopeCollider>& type);
@@ -21,10 +23,13 @@ public:
     // Category bit (low 16 bits) and the mask of particle categories it collides with (high 16).
     int32_t filter = static_cast<int32_t>(0xFFFF0001u);
 
-    // The scene object whose frame the pins and shapes of this collider move with.
+    // The physics collider on this object, if any.
+    Collider* PhysicsCollider() const;
+    // The scene object whose frame pins on this collider move with: the object of the rigid body
+    // the physics collider belongs to, else this object.
     const SceneObject& FrameObject() const;
-    // This collider's frame as an immovable body for the coming step: from the pose it had at the
-    // end of the last step to the pose it has now.
+    // This collider's frame as an immovable body for the coming step, from where it was at the
+    // end of the last rope step to where it is now.
     RopeBody FrameBody() const;
     // Called after every rope step.
     void RememberPose();
@@ -36,5 +41,6 @@ protected:
 private:
     Vec3 lastPosition_;
     Quat lastRotation_;
+    const SceneObject* lastFrame_ = nullptr;  // identity only: the frame the pose belongs to
     bool hasLastPose_ = false;
 };

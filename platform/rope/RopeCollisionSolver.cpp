@@ -118,55 +118,68 @@ void RopeCollisionSolver::FindContacts(float dt, float margin, const RopeParticl
         Bounds sb = ShapeBounds(shape, B.bodies[static_cast<size_t>(shape.body)], 0.0f);
         for (size_t r = 0; r < ropes.size(); ++r) {
             if (!ropeBounds_[r].Overlaps(sb)) continue;
+            bool pinnedToIt = false;
+            for (const RopeStepPin& pin : pins) {
+                if (pin.rope == static_cast<int>(r) && B.bodyOwners[static_cast<size_t>(pin.body)] == shape.owner) {
+                    pinnedToIt = true;
+                    break;
+                }
+            }
+            if (pinnedToIt) continue;
             for (int n = 0; n < ropes[r].count; ++n) {
                 int i = ropes[r].particles[n];
                 size_t k = static_cast<size_t>(i);
                 if (P.inverseMasses[k] <= 0.0f || !FiltersCollide(P.filters[k], shape.filter)) continue;
                 if (!ParticleBounds(P, i, dt, margin).Overlaps(sb)) continue;
-                bool pinnedHere = false;
-                for (const RopeStepPin& pin : pins) {
-                    if (pin.particle == i && B.bodyOwners[static_cast<size_t>(pin.body)] == shape.owner) {
-                        pinnedHere = true;
-                        break;
-                    }
-                }
-                if (!pinnedHere) contacts_.push_back({i, static_cast<int>(s)});
+                contacts_.push_back({i, static_cast<int>(s)});
             }
         }
     }
 }
 
-void RopeCollisionSolver::SolveContacts(RopeParticles& P, RopeBodies& B) {
+void RopeCollisionSolver::SolveContacts(RopeParticles& P, RopeBodies& B, float h, float maxDepenetration) {
+    const float maxDrift = maxDepenetration * h;
     for (const Contact& c : contacts_) {
         const RopeShape& shape = B.shapes[static_cast<size_t>(c.shape)];
         RopeBody& body = B.bodies[static_cast<size_t>(shape.body)];
         size_t k = static_cast<size_t>(c.particle);
-        Hit hit = Closest(shape, body, P.previousPositions[k]);
+        const Vec3 start = P.previousPositions[k];
+        Hit hit = Closest(shape, body, start);
         Vec3& x = P.positions[k];
-        float C = Dot(x - hit.point, hit.normal) - P.radii[k];
+        const float radius = P.radii[k];
+        float C = Dot(x - hit.point, hit.normal) - radius;
         if (C >= 0.0f) continue;
+        // Where this surface point was when the substep began: how deep the particle already was.
+        Vec3 local = body.ToLocal(hit.point);
+        Vec3 surfaceBefore = body.PointPrevious(local);
+        float before = Dot(start - surfaceBefore, hit.normal) - radius;
+        float depth = -C;
+        float overlap = std::clamp(-before, 0.0f, depth);
+        float drift = std::min(overlap, maxDrift);
+        float push = depth - overlap;  // what this substep's motion drove in
+
         float w = P.inverseMasses[k];
         Vec3 r = hit.point - body.position;
         float wn = w + body.PointInverseMassAlong(r, hit.normal);
         if (!(wn > 0.0f)) continue;
-        float dl = -C / wn;
-        x += hit.normal * (w * dl);
+        float dl = push / wn;
+        x += hit.normal * (w * dl + drift);
+        P.previousPositions[k] += hit.normal * drift;
         body.ApplyPositionImpulse(hit.normal * -dl, r);
 
         // Friction against the surface's own motion over this substep.
-        Vec3 local = body.ToLocal(hit.point);
-        Vec3 surface = body.PointWorld(local) - body.PointPrevious(local);
+        Vec3 surface = body.PointWorld(local) - surfaceBefore;
         Vec3 rel = (x - P.previousPositions[k]) - surface;
         Vec3 tangent = rel - hit.normal * Dot(rel, hit.normal);
         float slide = tangent.Length();
         if (slide <= kEpsilon) continue;
-        float limit = shape.friction * (-C);
+        float limit = shape.friction * (push + drift);
         Vec3 t = tangent / slide;
         float wt = w + body.PointInverseMassAlong(r, t);
-        float cancel = slide < limit ? slide : limit;
-        float dt = cancel / wt;
-        x -= t * (w * dt);
-        body.ApplyPositionImpulse(t * dt, r);
+        float cancel = std::min(slide, limit);
+        float dlt = cancel / wt;
+        x -= t * (w * dlt);
+        body.ApplyPositionImpulse(t * dlt, r);
     }
 }
 

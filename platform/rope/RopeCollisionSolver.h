@@ -13,9 +13,13 @@
 // Applications"): the particle's tangential motion relative to the surface is cancelled while it
 // is below μ·(normal correction) (static), and reduced by that much otherwise (kinetic).
 //
+// A particle that starts a substep already inside a shape (a rope built through a collider, a
+// collider teleported onto it) is pushed out at most `maxDepenetration` m/s and without gaining
+// that speed, so an overlap is resolved instead of shooting the particle away.
+//
 // Filters: a particle (word f) and a shape (word g) collide when (f >> 16) & (g & 0xFFFF) and
-// (g >> 16) & (f & 0xFFFF) are both non-zero. A particle pinned to a body never collides with that
-// body's shapes (the pin holds it there).
+// (g >> 16) & (f & 0xFFFF) are both non-zero. A rope never collides with the bodies it is pinned
+// to: its ends sit on (or in) them, and the pins, not contacts, decide how it meets them.
 #include <cstdint>
 #include <vector>
 
@@ -45,7 +49,7 @@ public:
     void FindContacts(float dt, float margin, const RopeParticles& particles, const std::vector<RopeRange>& ropes,
                       const RopeBodies& bodies, const std::vector<RopeStepPin>& pins);
     void FindPairs(float dt, float margin, const RopeParticles& particles, const std::vector<RopeRange>& ropes);
-    void SolveContacts(RopeParticles& particles, RopeBodies& bodies);
+    void SolveContacts(RopeParticles& particles, RopeBodies& bodies, float h, float maxDepenetration);
     void SolvePairs(RopeParticles& particles);
     void Clear() {
         contacts_.clear();

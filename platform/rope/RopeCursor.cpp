@@ -28,7 +28,8 @@ void RopeCursor::ChangeLength(float newLength) {
     Rope* rope = Object().GetComponent<Rope>();
     if (!rope || !rope->IsInSolver() || rope->Elements().empty() || !std::isfinite(newLength)) return;
     auto& els = rope->Elements();
-    float delta = std::max(0.0f, newLength) - rope->RestLength();
+    const float before = rope->RestLength();
+    float delta = std::max(0.0f, newLength) - before;
     int e = CursorElement(*rope);
     const float nominal = rope->NominalElementLength();
     auto shares = [&](int a) {  // elements a and a + 1 are one piece
@@ -80,5 +81,10 @@ void RopeCursor::ChangeLength(float newLength) {
             break;  // a piece of one element: it stays, at rest length 0
         }
     }
-    if (changed) rope->RebuildConstraintsFromElements();
+    if (changed) {
+        rope->RebuildConstraintsFromElements();
+        // The whole change sits at the cursor's element (splits and merges keep the total), so
+        // the solver can ease it in there.
+        rope->EaseRestLengthChange(e, rope->RestLength() - before);
+    }
 }

@@ -17,10 +17,10 @@ constexpr int kMaxIterations = 64;
 }  // namespace
 
 void RopeSolver::Reflect(TypeBuilder<RopeSolver>& type) {
-    type.Doc("Simulates the ropes parented under it (XPBD with substeps, a direct solve along each rope), "
-             "coupled both ways with the rigid bodies; steps with the physics step, after the rigid bodies.");
+    type.Doc("Simulates the ropes parented under it (XPBD with substeps and long-range attachments), coupled both "
+             "ways with the rigid bodies; steps with the physics step, after the rigid bodies.");
     type.Field("substeps", &RopeSolver::substeps, "substeps per physics step (1 to 256)");
-    type.Field("distanceIterations", &RopeSolver::distanceIterations, "direct chain passes per substep (1 to 64)");
+    type.Field("distanceIterations", &RopeSolver::distanceIterations, "link sweeps per substep (1 to 64)");
     type.Field("pinIterations", &RopeSolver::pinIterations, "pin sweeps per substep (1 to 64)");
     type.Field("gravity", &RopeSolver::gravity, "m/s²");
     type.Field("damping", &RopeSolver::damping, "1/s; 0 = none");
@@ -28,6 +28,9 @@ void RopeSolver::Reflect(TypeBuilder<RopeSolver>& type) {
                "m²/s²: a particle whose ½|v|² ends a step below it stops (0 = never)");
     type.Field("particleCollisions", &RopeSolver::particleCollisions, "particles of different ropes collide");
     type.Field("collisionMargin", &RopeSolver::collisionMargin, "m: how far beyond its radius a particle looks for contacts");
+    type.Field("longRangeAttachments", &RopeSolver::longRangeAttachments,
+               "hold every particle within its rest distance of the rope's pinned ends (keeps loaded ropes from stretching)");
+    type.Field("maxDepenetration", &RopeSolver::maxDepenetration, "m/s: how fast a particle found inside a collider is pushed out");
     type.Method("PushParameters", &RopeSolver::PushParameters, "bring the settings into range");
     type.Validate([](const RopeSolver& s, const ReadContext& ctx) {
         if (s.substeps < 1 || s.substeps > kMaxSubsteps) ctx.Child("substeps").Fail("1 to 256", s.substeps);
@@ -38,6 +41,7 @@ void RopeSolver::Reflect(TypeBuilder<RopeSolver>& type) {
         if (s.damping < 0) ctx.Child("damping").Fail("a damping of at least 0", s.damping);
         if (s.sleepThreshold < 0) ctx.Child("sleepThreshold").Fail("a threshold of at least 0", s.sleepThreshold);
         if (s.collisionMargin < 0) ctx.Child("collisionMargin").Fail("a margin of at least 0", s.collisionMargin);
+        if (s.maxDepenetration < 0) ctx.Child("maxDepenetration").Fail("a speed of at least 0", s.maxDepenetration);
     });
 }
 
@@ -49,6 +53,7 @@ void RopeSolver::PushParameters() {
     if (!(damping >= 0.0f) || !std::isfinite(damping)) damping = 0.0f;
     if (!(sleepThreshold >= 0.0f) || !std::isfinite(sleepThreshold)) sleepThreshold = 0.0f;
     if (!(collisionMargin >= 0.0f) || !std::isfinite(collisionMargin)) collisionMargin = 0.0f;
+    if (!(maxDepenetration >= 0.0f) || !std::isfinite(maxDepenetration)) maxDepenetration = 0.0f;
 }
 
 void RopeSolver::SetParticleFilter(int solverIndex, int32_t filter) {
@@ -101,9 +106,10 @@ void RopeSolver::Step(float dt, RopeBodies& bodies) {
     const float h = dt / static_cast<float>(n);
     for (int s = 0; s < n; ++s) {
         const float s1 = static_cast<float>(s + 1) / static_cast<float>(n);
+        substepEnd_ = s1;
         for (RopeBody& b : bodies.bodies) b.BeginSubstep(s1, h);
         Integrate(h);
-        collisions_.SolveContacts(particles_, bodies);
+        collisions_.SolveContacts(particles_, bodies, h, maxDepenetration);
         if (particleCollisions) collisions_.SolvePairs(particles_);
         // Bending is soft: once per step is enough (XPBD compliance makes its stiffness independent
         // of how often it is projected).
@@ -248,7 +254,7 @@ void RopeSolver::SolvePins(RopeBodies& bodies, float h) {
 }
 
 void RopeSolver::SolveChains(RopeBodies& bodies, float h) {
-    for (int it = 0; it < distanceIterations; ++it) {
+    for (int pass = 0; pass < distanceIterations; ++pass) {
         RopeChainSolver::SnapMergedPins(pins_, particles_, bodies, h);
         for (Rope* rope : stepRopes_) {
             const int pieces = static_cast<int>(rope->pieceStart_.size());
@@ -260,11 +266,14 @@ void RopeSolver::SolveChains(RopeBodies& bodies, float h) {
                 piece.nodes = rope->nodes_.data() + first + k;
                 piece.links = rope->links_.data() + first;
                 piece.lambda = rope->linkLambda_.data() + first;
-                piece.previousLambda = rope->linkLambdaPrevious_.data() + first;
                 piece.carried = rope->linkCarried_.data() + first;
                 piece.count = end - first;
                 piece.compliance = rope->stretchCompliance;
-                chains_.SolvePiece(piece, chainOptions, it == 0, it + 1 == distanceIterations, particles_, bodies, pins_, h);
+                if (rope->easedLink_ >= first && rope->easedLink_ < end) {
+                    piece.easedLink = rope->easedLink_ - first;
+                    piece.easedOffset = -rope->easedDelta_ * (1.0f - substepEnd_);
+                }
+                chains_.SolvePiece(piece, pass, longRangeAttachments, particles_, bodies, pins_, h);
             }
         }
     }
@@ -296,9 +305,7 @@ void RopeSolver::EndSubstep(float h) {
     for (Rope* rope : stepRopes_) {
         for (size_t j = 0; j < rope->linkLambda_.size(); ++j) {
             // λ < 0 pulls the ends together: tension is −λ/h per substep as an impulse.
-            float lambda = rope->linkLambda_[j] + rope->linkCarried_[j];
-            rope->linkImpulse_[j] -= lambda * inv;
-            rope->linkLambdaPrevious_[j] = lambda;
+            rope->linkImpulse_[j] -= (rope->linkLambda_[j] + rope->linkCarried_[j]) * inv;
             rope->linkLambda_[j] = 0.0f;
             rope->linkCarried_[j] = 0.0f;
         }
@@ -310,6 +317,8 @@ void RopeSolver::EndSubstep(float h) {
 void RopeSolver::Finish(float dt) {
     const float inv = 1.0f / dt;
     for (Rope* rope : stepRopes_) {
+        rope->easedLink_ = -1;
+        rope->easedDelta_ = 0.0f;
         bool aligned = rope->elements_.size() == rope->links_.size();
         for (size_t j = 0; j < rope->links_.size(); ++j) {
             float tension = rope->linkImpulse_[j] * inv;

@@ -6,35 +6,37 @@
 // Integration scheme — why it looks like this:
 //  * Position-based dynamics (Müller et al. 2007, "Position Based Dynamics"): predict positions
 //    from velocities, project them onto the constraints, derive velocities from the positions.
-//    Unconditionally stable, and the constraints (inextensible links, pins, contacts) are met
-//    exactly rather than approximated by stiff springs.
+//    Unconditionally stable, and the constraints (links, pins, contacts) are met exactly rather
+//    than approximated by stiff springs. Each projection is mass-weighted, so it never adds
+//    energy: a swinging load can't rise above where it started.
 //  * With compliance (Macklin, Müller & Chentanez 2016, "XPBD"): each constraint keeps a Lagrange
-//    multiplier λ and a compliance α (m/N; 0 = rigid), solving (∇C·M⁻¹·∇Cᵀ + α/h²)·Δλ = −C − α/h²·λ.
-//    Stiffness no longer depends on the iteration count or the step, and λ/h² is the constraint's
-//    force: a rope's tension is read from its distance multipliers (RopeElement::tension).
+//    multiplier λ and a compliance α (m/N; 0 = rigid), solving Δλ = (−C − α̃·λ) / (∇C·M⁻¹·∇Cᵀ + α̃),
+//    α̃ = α/h². Stiffness no longer depends on the iteration count or the step, and λ/h² is the
+//    constraint's force: a rope's tension is read from its multipliers (RopeElement::tension).
 //  * Substepping (Macklin et al. 2019, "Small Steps in Physics Simulation"): the fixed step is cut
-//    into `substeps` substeps of one prediction and one projection each. Error falls with h², so
-//    many cheap substeps beat many iterations of one big step for the same cost.
-//  * A direct solve along each chain (Deul et al. 2018, "Direct Position-Based Solver for Stiff
-//    Rods"): a rope piece's distance constraints form a tridiagonal system (each link shares one
-//    particle with each neighbour). Solving it exactly (Thomas algorithm, O(n)) instead of by
-//    Gauss–Seidel sweeps moves the whole chain at once, so a 10 kg load on 100 particles of 10 g
-//    (1000:1) doesn't stretch the rope: sweeps need about as many iterations as there are
-//    particles to carry a load from one end to the other. Each pass is one Newton step of the
-//    nonlinear projection; `distanceIterations` passes per substep.
-//  * Rigid bodies enter the chain as nodes with a 3x3 inverse mass (see RopeBody.h): a rigid pin
-//    at a chain node folds the particle and the body point into one node, so the direct solve sees
-//    the heavy box at the end and the exact mass ratio. Pins with compliance, and pins the chain
-//    can't fold, are projected by Gauss–Seidel first (`pinIterations` sweeps).
+//    into `substeps` substeps of one prediction and `distanceIterations` projections each. The
+//    error falls with h², so many cheap substeps beat many iterations of one big step.
+//  * Long-range attachments (Kim, Chentanez & Müller 2012): sweeps carry a load through a light
+//    rope one link per iteration — a 10 kg box on 100 particles of 10 g (1000:1) would need
+//    hundreds — so every particle is also held within its rest distance of the rope's pinned
+//    ends, and the two pinned ends within the rope's length of each other, through the bodies'
+//    inverse masses. The load is held at once; a taut rope is straight, not stretched. See
+//    RopeChainSolver.h.
+//  * Rigid bodies take part through their inverse mass and inertia at the touching point (see
+//    RopeBody.h): a rigid pin folds its particle and the body point into one chain node.
 //  * Contacts with colliders use the shape's closest feature as seen from the particle's position
-//    at the start of the substep: the particle is kept on that side of the contact plane, so it
-//    can't tunnel through a collider however fast it moves, and friction is position-based
-//    (static and kinetic Coulomb on the tangential displacement; Macklin et al. 2014, "Unified
-//    Particle Physics for Real-Time Applications").
+//    at the start of the substep, so a particle can't tunnel through a collider however fast it
+//    moves; friction is position-based (Macklin et al. 2014, "Unified Particle Physics for
+//    Real-Time Applications").
+// Tried and left out: a direct tridiagonal solve of each chain's links (Deul et al. 2018) met the
+// lengths exactly in one pass, but it linearises the links about their current directions, so a
+// light particle at a kink under high tension is flung across explicitly; it fed energy into a
+// swinging load unless the substeps resolved those transverse modes (ω·h < 1, dozens of substeps
+// for 10 g particles under 1 kN). The attachments give the same hold on a load at no such risk.
 //
 // Stages of a step, in order:
-//   Prepare      gather pins (fold rigid chain-node pins), find collider and particle-pair candidates
-//   per substep  Integrate → Contacts → ParticlePairs → Bending → Pins → Chains → Velocities
+//   Prepare      gather pins (fold rigid pins into chain nodes), find collider and particle-pair candidates
+//   per substep  Integrate → Contacts → ParticlePairs → Bending (first substep) → Pins → Chains → Velocities
 //   Finish       rope tensions and pin forces (mean over the step), broken pins, sleeping particles
 //
 // Steady state allocates nothing: every buffer keeps its capacity from step to step.
@@ -59,18 +61,18 @@ public:
 
     // Settings; they act from the next step. PushParameters() brings values into range.
     int substeps = 8;                   // per fixed step
-    int distanceIterations = 1;         // direct chain passes per substep
+    int distanceIterations = 1;         // link sweeps (with attachments) per substep
     int pinIterations = 1;              // pin sweeps per substep
     Vec3 gravity{0.0f, -9.81f, 0.0f};   // m/s²
     float damping = 0.0f;               // 1/s: velocity decays by 1/(1 + damping·h) per substep
     float sleepThreshold = 0.0f;        // m²/s²: a particle whose ½|v|² ends a step below it stops
     bool particleCollisions = true;     // particles of different ropes (and far apart in one rope) collide
     float collisionMargin = 0.02f;      // m: contacts are looked for this far beyond a particle's radius
+    float maxDepenetration = 1.0f;      // m/s: how fast a particle found inside a collider is pushed out
 
     void PushParameters();
 
-    // Which stages of the distance solve run (all, normally; tests and benchmarks compare them).
-    RopeChainSolver::Options chainOptions;
+    bool longRangeAttachments = true;   // hold particles within their rest distance of the pinned ends
 
     // Particles by solver index.
     const RopeParticles& Particles() const { return particles_; }
@@ -117,6 +119,7 @@ private:
     int nextRopeId_ = 0;
     int64_t stepCount_ = 0;
     bool reportedNonFinite_ = false;
+    float substepEnd_ = 1.0f;  // fraction of the step at the end of the current substep
 
     // Step scratch; capacities are kept from step to step.
     std::vector<Rope*> stepRopes_;

@@ -1,9 +1,11 @@
 #pragma once
 // RopeWorld: the scene's rope service (SceneSystem, Order 200: after the rigid bodies at 100).
-// Each fixed step it builds the step's body table — rope colliders' frames, the dynamic bodies
-// ropes may move, the collider shapes particles touch — steps every enabled RopeSolver once, in
-// the order they were enabled, writes the ropes' response back to the dynamic bodies, and
-// remembers every rope collider's pose for the next step. Before drawing it rebuilds the rope
+// Each fixed step, for every enabled RopeSolver in the order they were enabled, it builds the
+// step's body table — every solid physics collider as a shape of its body (a dynamic body with a
+// RopeRigidbody can be moved by ropes; everything else is immovable and follows its transform
+// through the step), plus the frames of rope colliders without a physics collider — steps the
+// solver, and writes the ropes' response back to the dynamic bodies. Then it remembers every
+// rope collider's pose for the next step. Before drawing it rebuilds the rope
 // renderers' geometry.
 #include <vector>
 
@@ -16,6 +18,10 @@ class RopeSolver;
 class RopeCollider;
 class RopeLineRenderer;
 class RopeTubeRenderer;
+class RopeRigidbody;
+class Rigidbody;
+class SceneObject;
+struct ColliderInfo;
 
 class RopeWorld : public SceneSystem {
 public:
@@ -44,11 +50,14 @@ public:
 
 private:
     void GatherBodies();
+    int BodyOf(const SceneObject& frame, Rigidbody* rigidbody, const RopeCollider* ropeCollider);
 
     Scene& scene_;
     std::vector<Ref<RopeSolver>> solvers_;
-    std::vector<Ref<RopeCollider>> colliders_;
+    std::vector<Ref<RopeCollider>> ropeColliders_;
     std::vector<Ref<RopeLineRenderer>> lines_;
     std::vector<Ref<RopeTubeRenderer>> tubes_;
     RopeBodies bodies_;
+    std::vector<RopeRigidbody*> links_;          // per body of bodies_: the coupling to write back to
+    const std::vector<ColliderInfo>* colliders_ = nullptr;  // this step's physics colliders
 };

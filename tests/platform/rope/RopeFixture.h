@@ -1,0 +1,123 @@
+#pragma once
+// Helpers for rope tests: build a rope the way game code does (a "rope" object at the origin,
+// a blueprint of two control points, parented to the solver, filters written, pinned), and
+// measure it.
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/physics/Rigidbody.h"
+#include "platform/rope/Rope.h"
+#include "platform/rope/RopeCollider.h"
+#include "platform/rope/RopeCursor.h"
+#include "platform/rope/RopeLineRenderer.h"
+#include "platform/rope/RopeSolver.h"
+#include "platform/scene/Scene.h"
+#include "tests/support/TestEngine.h"
+
+namespace ropetest {
+
+constexpr float kDt = 0.02f;
+constexpr int32_t kCollideWithAll = static_cast<int32_t>(0xFFFF0001u);
+constexpr int32_t kCollideWithNothing = 1;
+
+struct RopeSpec {
+    Vec3 a, b;                       // world end points
+    int particles = 100;             // wanted particle count (resolution is chosen to give it)
+    float thickness = 0.1f;
+    int pooled = 0;
+    float mass = 0.01f;              // per particle
+    int32_t filter = kCollideWithAll;  // written into the solver for every particle
+    RopeCollider* start = nullptr;   // pins (none when null)
+    RopeCollider* end = nullptr;
+    Vec3 startOffset, endOffset;
+    SceneObject* parentOfRopeObject = nullptr;  // where the rope object is created (default: root at origin)
+};
+
+// A blueprint resolution that gives exactly `particles` particles over `length` at `thickness`.
+inline float ResolutionFor(int particles, float length, float thickness) {
+    return static_cast<float>(particles - 1) * 2.0f * thickness / length;
+}
+
+inline void Pin(Rope& rope, RopeCollider* start, RopeCollider* end, Vec3 offA, Vec3 offB) {
+    RopePinConstraints& pins = rope.PinConstraints();
+    pins.RemoveAllBatches();
+    RopePinBatch batch;
+    const float inf = std::numeric_limits<float>::infinity();
+    int count = 0;
+    if (start) {
+        batch.AddConstraint(rope.SolverIndices()[0], start, offA, Quat::Identity(), 0.0f, 999.0f, inf);
+        ++count;
+    }
+    if (end) {
+        batch.AddConstraint(rope.SolverIndices()[static_cast<size_t>(rope.ActiveParticleCount() - 1)], end, offB,
+                            Quat::Identity(), 0.0f, 999.0f, inf);
+        ++count;
+    }
+    batch.SetActiveConstraintCount(count);
+    pins.AddBatch(batch);
+}
+
+inline Rope& BuildRope(Scene& scene, RopeSolver& solver, const RopeSpec& spec) {
+    SceneObject& obj = scene.CreateObject("rope", spec.parentOfRopeObject);
+    Rope& rope = *obj.AddComponent<Rope>();
+    obj.AddComponent<RopeLineRenderer>();
+    float length = Distance(spec.a, spec.b);
+    RopeBlueprint bp(length > 0 ? ResolutionFor(spec.particles, length, spec.thickness) : 1.0f, spec.thickness,
+                     spec.pooled);
+    Vec3 a = obj.GetTransform().InverseTransformPoint(spec.a);
+    Vec3 b = obj.GetTransform().InverseTransformPoint(spec.b);
+    bp.ClearPath();
+    Vec3 d = (b - a) * 0.25f;
+    bp.AddControlPoint(a, -d, d, {0, 1, 0}, spec.mass, spec.mass, 1, kCollideWithNothing, ColorRGBA::White(), "A");
+    bp.AddControlPoint(b, -d, d, {0, 1, 0}, spec.mass, spec.mass, 1, kCollideWithNothing, ColorRGBA::White(), "B");
+    bp.FlushEvents();
+    rope.SetBlueprint(bp);
+    obj.GetTransform().SetParent(&solver.Object().GetTransform());
+    obj.AddComponent<RopeCursor>()->cursorMu = 0.0f;
+    for (int i : rope.SolverIndices()) solver.SetParticleFilter(i, spec.filter);
+    if (spec.start || spec.end) Pin(rope, spec.start, spec.end, spec.startOffset, spec.endOffset);
+    return rope;
+}
+
+inline float Stretch(const Rope& rope) { return rope.CurrentLength() / rope.RestLength() - 1.0f; }
+
+inline Vec3 ParticlePosition(const Rope& rope, int entry) {
+    return rope.Solver()->Particles().positions[static_cast<size_t>(rope.SolverIndices()[static_cast<size_t>(entry)])];
+}
+
+inline bool AllFinite(const Rope& rope) {
+    for (int i = 0; i < rope.ActiveParticleCount(); ++i) {
+        if (!IsFinite(ParticlePosition(rope, i))) return false;
+    }
+    return true;
+}
+
+// A box of `mass` kg and `size` m with a rigid body, a box collider, a rope collider and the
+// ropes' coupling, as scene-file JSON.
+inline std::string BoxJson(const std::string& name, Vec3 position, float mass, float size = 1.0f,
+                           const std::string& extraBody = "", float friction = 0.6f) {
+    auto f = [](float v) { return std::to_string(v); };
+    return R"({"name": ")" + name + R"(", "position": [)" + f(position.x) + "," + f(position.y) + "," + f(position.z) +
+           R"(], "scale": [)" + f(size) + "," + f(size) + "," + f(size) +
+           R"(], "components": [{"type": "Rigidbody", "mass": )" + f(mass) + extraBody +
+           R"(}, {"type": "BoxCollider", "friction": )" + f(friction) +
+           R"(}, {"type": "RopeCollider"}, {"type": "RopeRigidbody"}]})";
+}
+
+// Moves its object by `velocity` (m/s) every fixed step: a kinematic rope end driven at a speed.
+class RopeTestMover : public Component {
+public:
+    static void Reflect(TypeBuilder<RopeTestMover>& type);
+    Vec3 velocity;
+
+protected:
+    void OnFixedUpdate() override;
+};
+
+// Mechanical energy of a rope's particles (kinetic + potential), joules, with gravity g along −y.
+double ParticleEnergy(const Rope& rope, float g = 9.81f);
+// Mechanical energy of a box-shaped body of the given size (kinetic, rotational, potential).
+double BoxEnergy(const Rigidbody& body, float size, float g = 9.81f);
+
+}  // namespace ropetest
