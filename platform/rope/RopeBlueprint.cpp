@@ -68,19 +68,46 @@ void RopeBlueprint::FlushEvents() {
     }
     if (path.size() == 1) path.push_back(path.front());
 
-    // Arc-length table: samples along every segment.
+    // Arc-length table: samples along every segment, dense enough that particles placed by
+    // interpolating it land within a fraction of a millimetre of equal spacing.
     const size_t segments = path.size() - 1;
+    auto chord = [&](size_t s) {
+        float len = 0.0f;
+        Vec3 prev = path[s].position;
+        for (int k = 1; k <= 16; ++k) {
+            Vec3 p = Bezier(path[s], path[s + 1], static_cast<float>(k) / 16.0f);
+            len += Distance(prev, p);
+            prev = p;
+        }
+        return len;
+    };
+    const float spacing = radius > 0.0f && std::isfinite(resolution) && resolution > 0.0f ? 2.0f * radius / resolution : 0.0f;
+    std::vector<int> perSegment(segments, kSamplesPerSegment);
+    size_t total = 0;
+    for (size_t s = 0; s < segments; ++s) {
+        float len = chord(s);
+        if (spacing > 0.0f && std::isfinite(len)) {
+            double wanted = std::ceil(32.0 * len / spacing);
+            perSegment[s] = static_cast<int>(std::clamp(wanted, static_cast<double>(kSamplesPerSegment), 8192.0));
+        }
+        total += static_cast<size_t>(perSegment[s]);
+    }
     std::vector<float> cumulative;
     std::vector<Vec3> samples;
-    cumulative.reserve(segments * kSamplesPerSegment + 1);
-    samples.reserve(segments * kSamplesPerSegment + 1);
+    std::vector<float> params;  // segment index + t, per sample
+    cumulative.reserve(total + 1);
+    samples.reserve(total + 1);
+    params.reserve(total + 1);
     samples.push_back(path.front().position);
     cumulative.push_back(0.0f);
+    params.push_back(0.0f);
     for (size_t s = 0; s < segments; ++s) {
-        for (int k = 1; k <= kSamplesPerSegment; ++k) {
-            Vec3 p = Bezier(path[s], path[s + 1], static_cast<float>(k) / kSamplesPerSegment);
+        for (int k = 1; k <= perSegment[s]; ++k) {
+            float t = static_cast<float>(k) / static_cast<float>(perSegment[s]);
+            Vec3 p = Bezier(path[s], path[s + 1], t);
             cumulative.push_back(cumulative.back() + Distance(samples.back(), p));
             samples.push_back(p);
+            params.push_back(static_cast<float>(s) + t);
         }
     }
     const float length = cumulative.back();
@@ -104,11 +131,12 @@ void RopeBlueprint::FlushEvents() {
     size_t sample = 0;
     for (int i = 0; i <= elements; ++i) {
         float target = length * static_cast<float>(i) / static_cast<float>(elements);
-        while (sample + 1 < cumulative.size() - 1 && cumulative[sample + 1] < target) ++sample;
+        while (sample + 2 < cumulative.size() && cumulative[sample + 1] < target) ++sample;
         float segLen = cumulative[sample + 1] - cumulative[sample];
         float f = segLen > 0.0f ? std::clamp((target - cumulative[sample]) / segLen, 0.0f, 1.0f) : 0.0f;
-        size_t seg = std::min(sample / kSamplesPerSegment, segments - 1);
-        float t = (static_cast<float>(sample - seg * kSamplesPerSegment) + f) / kSamplesPerSegment;
+        float param = params[sample] + (params[sample + 1] - params[sample]) * f;
+        size_t seg = std::min(static_cast<size_t>(param), segments - 1);
+        float t = std::clamp(param - static_cast<float>(seg), 0.0f, 1.0f);
         if (i == elements) {
             seg = segments - 1;
             t = 1.0f;
@@ -116,7 +144,7 @@ void RopeBlueprint::FlushEvents() {
         const RopeControlPoint& a = path[seg];
         const RopeControlPoint& b = path[seg + 1];
         RopeBlueprintParticle p;
-        p.position = Bezier(a, b, t);
+        p.position = i == 0 ? path.front().position : (i == elements ? path.back().position : Bezier(a, b, t));
         p.normal = Lerp(a.normal, b.normal, t).Normalized();
         if (p.normal.SqrLength() == 0.0f) p.normal = Vec3::Up();
         float mass = a.mass + (b.mass - a.mass) * t;

@@ -165,6 +165,7 @@ void RopeCollisionSolver::SolveContacts(RopeParticles& P, RopeBodies& B, float h
         float dl = push / wn;
         x += hit.normal * (w * dl + drift);
         P.previousPositions[k] += hit.normal * drift;
+        P.predictedPositions[k] += hit.normal * drift;
         body.ApplyPositionImpulse(hit.normal * -dl, r);
 
         // Friction against the surface's own motion over this substep.

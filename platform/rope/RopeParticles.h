@@ -13,6 +13,7 @@
 struct RopeParticles {
     std::vector<Vec3> positions;          // world, metres
     std::vector<Vec3> previousPositions;  // at the start of the current substep
+    std::vector<Vec3> predictedPositions; // after this substep's prediction (before constraints)
     std::vector<Vec3> velocities;         // m/s
     std::vector<float> inverseMasses;     // 1/kg; 0 = fixed in place
     std::vector<float> radii;             // metres
@@ -35,6 +36,7 @@ struct RopeParticles {
             i = Size();
             positions.emplace_back();
             previousPositions.emplace_back();
+            predictedPositions.emplace_back();
             velocities.emplace_back();
             inverseMasses.push_back(0.0f);
             radii.push_back(0.0f);
@@ -45,7 +47,7 @@ struct RopeParticles {
             mergedPin.push_back(-1);
         }
         size_t k = static_cast<size_t>(i);
-        positions[k] = previousPositions[k] = velocities[k] = Vec3{};
+        positions[k] = previousPositions[k] = predictedPositions[k] = velocities[k] = Vec3{};
         inverseMasses[k] = 0.0f;
         radii[k] = 0.0f;
         filters[k] = 0;

@@ -109,6 +109,7 @@ void RopeSolver::Step(float dt, RopeBodies& bodies) {
         substepEnd_ = s1;
         for (RopeBody& b : bodies.bodies) b.BeginSubstep(s1, h);
         Integrate(h);
+        AlignPinnedParticles(bodies);
         collisions_.SolveContacts(particles_, bodies, h, maxDepenetration);
         if (particleCollisions) collisions_.SolvePairs(particles_);
         // Bending is soft: once per step is enough (XPBD compliance makes its stiffness independent
@@ -201,11 +202,30 @@ void RopeSolver::Integrate(float h) {
         particles_.previousPositions[k] = particles_.positions[k];
         if (particles_.inverseMasses[k] <= 0.0f) {
             particles_.velocities[k] = Vec3{};
+            particles_.predictedPositions[k] = particles_.positions[k];
             continue;
         }
-        Vec3 v = (particles_.velocities[k] + dv) * keep;
+        // Damped before gravity is added, so damping slows motion without weakening gravity.
+        Vec3 v = particles_.velocities[k] * keep + dv;
         particles_.velocities[k] = v;
         particles_.positions[k] += v * h;
+        particles_.predictedPositions[k] = particles_.positions[k];
+    }
+}
+
+void RopeSolver::AlignPinnedParticles(const RopeBodies& bodies) {
+    // A rigidly pinned particle that didn't start the substep on its pin point (the pin was just
+    // made, or its particle was moved) is put there, start and prediction alike, so closing the
+    // gap doesn't become a velocity: a pin made a metre off doesn't fling its rope away. Held
+    // pins start each substep on their point and are unaffected.
+    for (const RopeStepPin& pin : pins_) {
+        if (!pin.merged) continue;
+        size_t k = static_cast<size_t>(pin.particle);
+        Vec3 gap = bodies.bodies[static_cast<size_t>(pin.body)].PointPrevious(pin.local) - particles_.previousPositions[k];
+        if (gap.SqrLength() < 1e-12f) continue;
+        particles_.previousPositions[k] += gap;
+        particles_.predictedPositions[k] += gap;
+        particles_.positions[k] += gap;
     }
 }
 
@@ -292,7 +312,10 @@ void RopeSolver::UpdateVelocities(float h) {
             reset = true;
             continue;
         }
-        particles_.velocities[k] = (particles_.positions[k] - particles_.previousPositions[k]) * inv;
+        // v = (x − x_start)/h, taken as the prediction's velocity plus what the constraints moved:
+        // the correction is small, so far from the origin the velocity keeps its precision
+        // instead of losing the low bits of two large, nearly equal positions every substep.
+        particles_.velocities[k] += (particles_.positions[k] - particles_.predictedPositions[k]) * inv;
     }
     if (reset && !reportedNonFinite_) {
         reportedNonFinite_ = true;

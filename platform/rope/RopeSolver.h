@@ -36,7 +36,8 @@
 //
 // Stages of a step, in order:
 //   Prepare      gather pins (fold rigid pins into chain nodes), find collider and particle-pair candidates
-//   per substep  Integrate → Contacts → ParticlePairs → Bending (first substep) → Pins → Chains → Velocities
+//   per substep  Integrate → AlignPinned → Contacts → ParticlePairs → Bending (first substep) → Pins →
+//                Chains → Velocities
 //   Finish       rope tensions and pin forces (mean over the step), broken pins, sleeping particles
 //
 // Steady state allocates nothing: every buffer keeps its capacity from step to step.
@@ -104,6 +105,7 @@ private:
     void Prepare(float dt, RopeBodies& bodies);
     void GatherPins(RopeBodies& bodies);
     void Integrate(float h);
+    void AlignPinnedParticles(const RopeBodies& bodies);
     void SolveBending(float h);
     void SolvePins(RopeBodies& bodies, float h);
     void SolveChains(RopeBodies& bodies, float h);
