@@ -54,12 +54,14 @@ void RopeChainSolver::ApplyImpulse(int node, Vec3 impulse, RopeParticles& P, Rop
     pin.impulse += toBody / h;
 }
 
-void RopeChainSolver::SolvePiece(const Piece& piece, int pass, bool attachments, RopeParticles& P, RopeBodies& B,
+void RopeChainSolver::SolvePiece(const Piece& piece, int pass, bool lastPass, bool attachments, RopeParticles& P, RopeBodies& B,
                                  std::vector<RopeStepPin>& pins, float h) {
     if (piece.count <= 0) return;
     const float alpha = piece.compliance / (h * h);
     Sweep(piece, pass % 2 == 1, alpha, P, B, pins, h);
-    if (attachments) Attach(piece, P, B, pins, h);
+    // Once a substep is enough: the attachments only ever shorten, and the sweeps between them
+    // don't carry a load far.
+    if (attachments && lastPass) Attach(piece, P, B, pins, h);
 }
 
 void RopeChainSolver::ProjectLink(const Piece& c, int j, float alpha, RopeParticles& P, RopeBodies& B,
@@ -127,7 +129,9 @@ void RopeChainSolver::Attach(const Piece& c, RopeParticles& P, RopeBodies& B, st
         if (fromFirst ? !pinnedFirst : !pinnedLast) continue;
         const int anchorNode = c.nodes[fromFirst ? 0 : m];
         const Vec3 anchor = P.positions[static_cast<size_t>(anchorNode)];
-        const RopeMat3& anchorW = pins[static_cast<size_t>(P.mergedPin[static_cast<size_t>(anchorNode)])].nodeInverseMass;
+        const RopeStepPin& anchorPin = pins[static_cast<size_t>(P.mergedPin[static_cast<size_t>(anchorNode)])];
+        const RopeMat3& anchorW = anchorPin.nodeInverseMass;
+        const bool fixedAnchor = !B.bodies[static_cast<size_t>(anchorPin.body)].dynamic;
         Vec3 anchorImpulse;
         std::fill(acc_.begin(), acc_.begin() + m + 1, 0.0f);
         bool any = false;
@@ -137,10 +141,12 @@ void RopeChainSolver::Attach(const Piece& c, RopeParticles& P, RopeBodies& B, st
             if (w <= 0.0f || P.mergedPin[i] >= 0) continue;
             float reach = fromFirst ? rest_[static_cast<size_t>(k)] : total - rest_[static_cast<size_t>(k)];
             Vec3 d = P.positions[i] - anchor;
-            float len = d.Length();
-            if (len <= reach || len < kMinLength) continue;
+            float len2 = d.SqrLength();
+            if (len2 <= reach * reach) continue;
+            float len = std::sqrt(len2);
+            if (len < kMinLength) continue;
             Vec3 n = d / len;
-            float dl = (reach - len) / (w + Dot(n, anchorW * n));
+            float dl = (reach - len) / (fixedAnchor ? w : w + Dot(n, anchorW * n));
             P.positions[i] += n * (dl * w);
             anchorImpulse -= n * dl;
             acc_[static_cast<size_t>(k)] = dl;

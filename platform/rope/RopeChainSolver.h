@@ -1,10 +1,10 @@
 #pragma once
 // RopeChainSolver: the distance constraints of one rope piece (see RopeSolver.h for the scheme).
-// A pass over a piece runs, in order:
+// A substep's passes over a piece run, in order:
 //  1. A Gauss–Seidel sweep of the links (the nonlinear XPBD projection, one link at a time, each
 //     an exact mass-weighted projection). Robust for any motion — a whipping end, links turning
 //     a lot within a substep — and it never adds energy. Sweeps alternate direction pass by pass.
-//  2. Long-range attachments (Kim, Chentanez & Müller 2012, "Long Range Attachments"): a particle
+//  2. After the last sweep, long-range attachments (Kim, Chentanez & Müller 2012): a particle
 //     is never farther from a rigidly pinned end of its piece than its rest distance along the
 //     rope. With both ends pinned the ends are held within the piece's rest length of each
 //     other, through the bodies' inverse masses. Sweeps alone carry a load through a light rope
@@ -44,8 +44,8 @@ public:
     // Folds each rigid pin's particle onto its body point and refreshes the inverse mass of that
     // node (the particle and the body point moving as one).
     static void SnapMergedPins(std::vector<RopeStepPin>& pins, RopeParticles& particles, RopeBodies& bodies, float h);
-    // One pass over a piece; `pass` counts the substep's passes from 0.
-    void SolvePiece(const Piece& piece, int pass, bool attachments, RopeParticles& particles, RopeBodies& bodies,
+    // One pass over a piece; `pass` counts the substep's passes from 0, `lastPass` marks its last.
+    void SolvePiece(const Piece& piece, int pass, bool lastPass, bool attachments, RopeParticles& particles, RopeBodies& bodies,
                     std::vector<RopeStepPin>& pins, float h);
 
 private:

@@ -293,7 +293,7 @@ void RopeSolver::SolveChains(RopeBodies& bodies, float h) {
                     piece.easedLink = rope->easedLink_ - first;
                     piece.easedOffset = -rope->easedDelta_ * (1.0f - substepEnd_);
                 }
-                chains_.SolvePiece(piece, pass, longRangeAttachments, particles_, bodies, pins_, h);
+                chains_.SolvePiece(piece, pass, pass + 1 == distanceIterations, longRangeAttachments, particles_, bodies, pins_, h);
             }
         }
     }

@@ -61,8 +61,8 @@ public:
     static void Reflect(TypeBuilder<RopeSolver>& type);
 
     // Settings; they act from the next step. PushParameters() brings values into range.
-    int substeps = 8;                   // per fixed step
-    int distanceIterations = 1;         // link sweeps (with attachments) per substep
+    int substeps = 4;                   // per fixed step
+    int distanceIterations = 2;         // link sweeps per substep (attachments after the last)
     int pinIterations = 1;              // pin sweeps per substep
     Vec3 gravity{0.0f, -9.81f, 0.0f};   // m/s²
     float damping = 0.0f;               // 1/s: velocity decays by 1/(1 + damping·h) per substep
