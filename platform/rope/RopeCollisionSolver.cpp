@@ -129,7 +129,10 @@ void RopeCollisionSolver::FindContacts(float dt, float margin, const RopeParticl
             for (int n = 0; n < ropes[r].count; ++n) {
                 int i = ropes[r].particles[n];
                 size_t k = static_cast<size_t>(i);
-                if (P.inverseMasses[k] <= 0.0f || !FiltersCollide(P.filters[k], shape.filter)) continue;
+                // A rigidly pinned particle is where its pin puts it: it takes no contacts.
+                if (P.inverseMasses[k] <= 0.0f || P.mergedPin[k] >= 0 || !FiltersCollide(P.filters[k], shape.filter)) {
+                    continue;
+                }
                 if (!ParticleBounds(P, i, dt, margin).Overlaps(sb)) continue;
                 contacts_.push_back({i, static_cast<int>(s)});
             }

@@ -19,7 +19,9 @@
 //
 // Filters: a particle (word f) and a shape (word g) collide when (f >> 16) & (g & 0xFFFF) and
 // (g >> 16) & (f & 0xFFFF) are both non-zero. A rope never collides with the bodies it is pinned
-// to: its ends sit on (or in) them, and the pins, not contacts, decide how it meets them.
+// to: its ends sit on (or in) them, and the pins, not contacts, decide how it meets them. A
+// rigidly pinned particle takes no contacts at all (a pin on an object resting on the ground
+// would otherwise fight the ground over it every substep).
 #include <cstdint>
 #include <vector>
 

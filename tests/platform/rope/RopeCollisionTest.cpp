@@ -47,17 +47,17 @@ TEST(RopeCollision, FilterWordsDecideWhatParticlesTouch) {
         SCOPED_TRACE(c.name);
         TestEngine t;
         Scene& scene = t.Load(R"({"objects": [)" + SolverJson() + ", " + Ground(c.groundRopeCollider) + "]}");
-        RopeSpec spec;
-        spec.a = {-3, 1, 0};
-        spec.b = {3, 1, 0};
-        spec.particles = 31;
-        spec.filter = c.particleFilter;
-        Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), spec);
+        RopeSetup setup;
+        setup.a = {-3, 1, 0};
+        setup.b = {3, 1, 0};
+        setup.particles = 31;
+        setup.filter = c.particleFilter;
+        Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
         t.RunFrames(100, kDt);
         if (c.rests) {
             // Lying on the ground, a radius above it, and still.
-            EXPECT_NEAR(LowestY(rope), spec.thickness, 0.01f);
-            EXPECT_NEAR(ParticlePosition(rope, 15).y, spec.thickness, 0.01f);
+            EXPECT_NEAR(LowestY(rope), setup.thickness, 0.01f);
+            EXPECT_NEAR(ParticlePosition(rope, 15).y, setup.thickness, 0.01f);
             EXPECT_LT(rope.Solver()->Particles().velocities[static_cast<size_t>(rope.SolverIndices()[15])].Length(), 0.01f);
         } else {
             EXPECT_LT(LowestY(rope), -5.0f);
@@ -74,12 +74,12 @@ TEST(RopeCollision, ParticlesDoNotTunnelThroughAThinCollider) {
         TestEngine t;
         Scene& scene = t.Load(R"({"objects": [)" + SolverJson() + R"(,
             {"name": "Plate", "position": [0, 0, 0], "scale": [4, 0.1, 4], "components": [{"type": "BoxCollider"}]}]})");
-        RopeSpec spec;
-        spec.a = {-0.5f, 2, 0};
-        spec.b = {0.5f, 2, 0};
-        spec.particles = 6;
-        spec.thickness = radius;
-        Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), spec);
+        RopeSetup setup;
+        setup.a = {-0.5f, 2, 0};
+        setup.b = {0.5f, 2, 0};
+        setup.particles = 6;
+        setup.thickness = radius;
+        Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
         for (int i : rope.SolverIndices()) rope.Solver()->Particles().velocities[static_cast<size_t>(i)] = {0, -radiiPerSubstep * radius / h, 0};
         t.RunFrames(50, kDt);
         EXPECT_GT(LowestY(rope), 0.05f + 0.9f * radius);
@@ -101,15 +101,15 @@ TEST(RopeCollision, RopeDrapesOverBoxSphereAndCapsule) {
         TestEngine t;
         Scene& scene = t.Load(R"({"objects": [)" + SolverJson() +
                               R"(, {"name": "Obstacle", "components": [)" + c.obstacle + "]}]}");
-        RopeSpec spec;
-        spec.a = {-3, 1.5f, 0};
-        spec.b = {3, 1.5f, 0};
-        spec.particles = 31;
-        spec.thickness = 0.05f;
-        Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), spec);
+        RopeSetup setup;
+        setup.a = {-3, 1.5f, 0};
+        setup.b = {3, 1.5f, 0};
+        setup.particles = 31;
+        setup.thickness = 0.05f;
+        Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
         t.RunFrames(150, kDt);
         // The middle rests on top; the ends hang down either side.
-        EXPECT_NEAR(ParticlePosition(rope, 15).y, c.top + spec.thickness, 0.03f);
+        EXPECT_NEAR(ParticlePosition(rope, 15).y, c.top + setup.thickness, 0.03f);
         EXPECT_LT(ParticlePosition(rope, 0).y, -1.0f);
         EXPECT_LT(ParticlePosition(rope, 30).y, -1.0f);
         EXPECT_LE(Stretch(rope), 0.02f);
@@ -128,11 +128,11 @@ TEST(RopeCollision, FrictionHoldsARopeOnASlopeOnlyAboveTanOfItsAngle) {
         // Laid along the slope, just above its surface.
         const float a = 20.0f * 3.14159265f / 180.0f;
         Vec3 along{std::cos(a), std::sin(a), 0}, up{-std::sin(a), std::cos(a), 0};
-        RopeSpec spec;
-        spec.a = along * -1.0f + up * 0.6f;
-        spec.b = along * 1.0f + up * 0.6f;
-        spec.particles = 11;
-        Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), spec);
+        RopeSetup setup;
+        setup.a = along * -1.0f + up * 0.6f;
+        setup.b = along * 1.0f + up * 0.6f;
+        setup.particles = 11;
+        Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
         t.RunFrames(25, kDt);
         Vec3 settled = ParticlePosition(rope, 5);
         t.RunFrames(100, kDt);
@@ -155,7 +155,7 @@ TEST(RopeCollision, ParticlesOfTwoRopesCollideWhenSwitchedOn) {
             {"name": "B", "position": [0, 0, 3], "components": [{"type": "RopeCollider"}]}]})");
         auto* solver = scene.FindObject("Solver")->GetComponent<RopeSolver>();
         // A taut line along z, and a short rope dropped across it along x.
-        RopeSpec line;
+        RopeSetup line;
         line.a = {0, 0, -3};
         line.b = {0, 0, 3};
         line.particles = 31;
@@ -163,7 +163,7 @@ TEST(RopeCollision, ParticlesOfTwoRopesCollideWhenSwitchedOn) {
         line.end = scene.FindObject("B")->GetComponent<RopeCollider>();
         line.mass = 1.0f;
         BuildRope(scene, *solver, line);
-        RopeSpec dropped;
+        RopeSetup dropped;
         dropped.a = {-1, 1, 0};
         dropped.b = {1, 1, 0};
         dropped.particles = 11;

@@ -16,12 +16,12 @@ struct Line {
     RopeCursor* cursor = nullptr;
     explicit Line(int pooled) {
         Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [{"type": "RopeSolver"}]}]})");
-        RopeSpec spec;
-        spec.a = {0, 0, 0};
-        spec.b = {10, 0, 0};
-        spec.particles = 11;  // elements of 1 m
-        spec.pooled = pooled;
-        rope = &BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), spec);
+        RopeSetup setup;
+        setup.a = {0, 0, 0};
+        setup.b = {10, 0, 0};
+        setup.particles = 11;  // elements of 1 m
+        setup.pooled = pooled;
+        rope = &BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
         cursor = rope->Object().GetComponent<RopeCursor>();
     }
 };

@@ -21,7 +21,7 @@ constexpr float kDt = 0.02f;
 constexpr int32_t kCollideWithAll = static_cast<int32_t>(0xFFFF0001u);
 constexpr int32_t kCollideWithNothing = 1;
 
-struct RopeSpec {
+struct RopeSetup {
     Vec3 a, b;                       // world end points
     int particles = 100;             // wanted particle count (resolution is chosen to give it)
     float thickness = 0.1f;
@@ -58,25 +58,25 @@ inline void Pin(Rope& rope, RopeCollider* start, RopeCollider* end, Vec3 offA, V
     pins.AddBatch(batch);
 }
 
-inline Rope& BuildRope(Scene& scene, RopeSolver& solver, const RopeSpec& spec) {
-    SceneObject& obj = scene.CreateObject("rope", spec.parentOfRopeObject);
+inline Rope& BuildRope(Scene& scene, RopeSolver& solver, const RopeSetup& setup) {
+    SceneObject& obj = scene.CreateObject("rope", setup.parentOfRopeObject);
     Rope& rope = *obj.AddComponent<Rope>();
     obj.AddComponent<RopeLineRenderer>();
-    float length = Distance(spec.a, spec.b);
-    RopeBlueprint bp(length > 0 ? ResolutionFor(spec.particles, length, spec.thickness) : 1.0f, spec.thickness,
-                     spec.pooled);
-    Vec3 a = obj.GetTransform().InverseTransformPoint(spec.a);
-    Vec3 b = obj.GetTransform().InverseTransformPoint(spec.b);
+    float length = Distance(setup.a, setup.b);
+    RopeBlueprint bp(length > 0 ? ResolutionFor(setup.particles, length, setup.thickness) : 1.0f, setup.thickness,
+                     setup.pooled);
+    Vec3 a = obj.GetTransform().InverseTransformPoint(setup.a);
+    Vec3 b = obj.GetTransform().InverseTransformPoint(setup.b);
     bp.ClearPath();
     Vec3 d = (b - a) * 0.25f;
-    bp.AddControlPoint(a, -d, d, {0, 1, 0}, spec.mass, spec.mass, 1, kCollideWithNothing, ColorRGBA::White(), "A");
-    bp.AddControlPoint(b, -d, d, {0, 1, 0}, spec.mass, spec.mass, 1, kCollideWithNothing, ColorRGBA::White(), "B");
+    bp.AddControlPoint(a, -d, d, {0, 1, 0}, setup.mass, setup.mass, 1, kCollideWithNothing, ColorRGBA::White(), "A");
+    bp.AddControlPoint(b, -d, d, {0, 1, 0}, setup.mass, setup.mass, 1, kCollideWithNothing, ColorRGBA::White(), "B");
     bp.FlushEvents();
     rope.SetBlueprint(bp);
     obj.GetTransform().SetParent(&solver.Object().GetTransform());
     obj.AddComponent<RopeCursor>()->cursorMu = 0.0f;
-    for (int i : rope.SolverIndices()) solver.SetParticleFilter(i, spec.filter);
-    if (spec.start || spec.end) Pin(rope, spec.start, spec.end, spec.startOffset, spec.endOffset);
+    for (int i : rope.SolverIndices()) solver.SetParticleFilter(i, setup.filter);
+    if (setup.start || setup.end) Pin(rope, setup.start, setup.end, setup.startOffset, setup.endOffset);
     return rope;
 }
 

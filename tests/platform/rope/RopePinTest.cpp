@@ -22,13 +22,13 @@ TEST(RopePin, HoldsTheParticleAtTheOffsetInTheCollidersFrame) {
     Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [{"type": "RopeSolver"}]},
         {"name": "Anchor", "position": [1, 4, 2], "rotation": [0, 0, 90], "scale": [2, 2, 2],
          "components": [{"type": "RopeCollider"}]}]})");
-    RopeSpec spec;
-    spec.a = {0, 3, 0};
-    spec.b = {4, 3, 0};
-    spec.particles = 9;
-    spec.start = scene.FindObject("Anchor")->GetComponent<RopeCollider>();
-    spec.startOffset = {0, 0.5f, 0};  // rolled 90°: local +y is world −x; scaled ×2
-    Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), spec);
+    RopeSetup setup;
+    setup.a = {0, 3, 0};
+    setup.b = {4, 3, 0};
+    setup.particles = 9;
+    setup.start = scene.FindObject("Anchor")->GetComponent<RopeCollider>();
+    setup.startOffset = {0, 0.5f, 0};  // rolled 90°: local +y is world −x; scaled ×2
+    Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
     t.RunFrames(10, kDt);
     Vec3 p = ParticlePosition(rope, 0);
     EXPECT_NEAR(p.x, 0.0f, 1e-4f);
@@ -43,12 +43,12 @@ TEST(RopePin, CompliancePinStretchesByForceTimesCompliance) {
         TestEngine t;
         Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [{"type": "RopeSolver"}]},
             {"name": "Anchor", "components": [{"type": "RopeCollider"}]}]})");
-        RopeSpec spec;
-        spec.a = {0, 0, 0};
-        spec.b = {0, -1, 0};
-        spec.particles = 2;
-        spec.mass = 1.0f;
-        Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), spec);
+        RopeSetup setup;
+        setup.a = {0, 0, 0};
+        setup.b = {0, -1, 0};
+        setup.particles = 2;
+        setup.mass = 1.0f;
+        Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
         RopePinBatch batch;
         batch.AddConstraint(rope.SolverIndices()[0], scene.FindObject("Anchor")->GetComponent<RopeCollider>(), {},
                             Quat::Identity(), alpha, 999.0f, kInf);
@@ -69,10 +69,10 @@ TEST(RopePin, BreaksWhenItsForcePassesTheThreshold) {
         Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [{"type": "RopeSolver"}]},
             {"name": "Anchor", "components": [{"type": "RopeCollider"}]}, )" +
                               BoxJson("Box", {0, -5.5f, 0}, 10.0f) + "]}");
-        RopeSpec spec;
-        spec.b = {0, -5, 0};
-        spec.particles = 11;
-        Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), spec);
+        RopeSetup setup;
+        setup.b = {0, -5, 0};
+        setup.particles = 11;
+        Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
         RopePinBatch batch;
         batch.AddConstraint(rope.SolverIndices()[0], scene.FindObject("Anchor")->GetComponent<RopeCollider>(), {},
                             Quat::Identity(), 0.0f, 999.0f, threshold);
@@ -108,13 +108,13 @@ TEST(RopePin, ImmovableForRopesSwitchAndKinematicBodiesAreNotPulled) {
             {"name": "Anchor", "components": [{"type": "RopeCollider"}]}, )" +
                               BoxJson("Box", {0, -5.5f, 0}, 10.0f, 1.0f, c.body) + "]}");
         scene.FindObject("Box")->GetComponent<RopeRigidbody>()->kinematicForParticles = c.immovable;
-        RopeSpec spec;
-        spec.b = {0, -5, 0};
-        spec.particles = 11;
-        spec.start = scene.FindObject("Anchor")->GetComponent<RopeCollider>();
-        spec.end = scene.FindObject("Box")->GetComponent<RopeCollider>();
-        spec.endOffset = {0, 0.5f, 0};
-        Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), spec);
+        RopeSetup setup;
+        setup.b = {0, -5, 0};
+        setup.particles = 11;
+        setup.start = scene.FindObject("Anchor")->GetComponent<RopeCollider>();
+        setup.end = scene.FindObject("Box")->GetComponent<RopeCollider>();
+        setup.endOffset = {0, 0.5f, 0};
+        Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
         t.RunFrames(50, kDt);
         auto* box = scene.FindObject("Box")->GetComponent<Rigidbody>();
         if (c.held) {
@@ -140,11 +140,11 @@ TEST(RopePin, BatchesActFromTheNextStepAndRemovingThemLetsGo) {
     TestEngine t;
     Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [{"type": "RopeSolver"}]},
         {"name": "Anchor", "position": [0, 0.2, 0], "components": [{"type": "RopeCollider"}]}]})");
-    RopeSpec spec;
-    spec.a = {0, 0, 0};
-    spec.b = {2, 0, 0};
-    spec.particles = 5;
-    Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), spec);
+    RopeSetup setup;
+    setup.a = {0, 0, 0};
+    setup.b = {2, 0, 0};
+    setup.particles = 5;
+    Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
     Pin(rope, scene.FindObject("Anchor")->GetComponent<RopeCollider>(), nullptr, {}, {});
     EXPECT_EQ(ParticlePosition(rope, 0), (Vec3{0, 0, 0}));  // not moved before a step
     t.RunFrame(kDt);
@@ -154,4 +154,31 @@ TEST(RopePin, BatchesActFromTheNextStepAndRemovingThemLetsGo) {
     EXPECT_EQ(rope.PinConstraints().ActiveConstraintCount(), 0);
     t.RunFrames(25, kDt);
     EXPECT_LT(ParticlePosition(rope, 0).y, 0.0f);
+}
+
+TEST(RopePin, PinnedEndsInsideTheGroundStayPutAndDontShakeTheBody) {
+    // As the game pins a rope to the bottom of an object resting on the ground: the pin point is
+    // in the ground's surface, the rope lies on the ground.
+    TestEngine t;
+    Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [{"type": "RopeSolver"}]},
+        {"name": "Ground", "position": [0, -0.5, 0], "scale": [40, 1, 40], "components": [{"type": "BoxCollider"}]},
+        {"name": "Holder", "position": [0, 0, 0], "components": [{"type": "RopeCollider"}]}, )" +
+                          BoxJson("Box", {6, 0.5f, 0}, 10.0f) + "]}");
+    RopeSetup setup;
+    setup.a = {0, 0, 0};
+    setup.b = {6, 0, 0};
+    setup.particles = 31;
+    setup.start = scene.FindObject("Holder")->GetComponent<RopeCollider>();
+    setup.end = scene.FindObject("Box")->GetComponent<RopeCollider>();
+    setup.endOffset = {0, -0.5f, 0};
+    Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
+    auto* box = scene.FindObject("Box")->GetComponent<Rigidbody>();
+    t.RunFrames(100, kDt);
+    EXPECT_NEAR(ParticlePosition(rope, 0).y, 0.0f, 1e-4f);
+    EXPECT_NEAR(ParticlePosition(rope, 30).y, 0.0f, 1e-3f);
+    // Lifting the rope out of the ground onto it takes up a few centimetres; then all is still.
+    EXPECT_NEAR(box->Position().x, 6.0f, 0.05f);
+    EXPECT_LT(box->Velocity().Length(), 0.01f);
+    // In between, the rope lies on the ground.
+    EXPECT_NEAR(ParticlePosition(rope, 15).y, setup.thickness, 0.01f);
 }

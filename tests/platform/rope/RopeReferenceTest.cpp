@@ -38,13 +38,13 @@ struct Pendulum {
                         BoxJson("Box", b - Vec3{0, 0.5f, 0}, mass) + "]}");
         solver = scene->FindObject("Solver")->GetComponent<RopeSolver>();
         box = scene->FindObject("Box")->GetComponent<Rigidbody>();
-        RopeSpec spec;
-        spec.b = b;
-        spec.particles = particles;
-        spec.start = scene->FindObject("Anchor")->GetComponent<RopeCollider>();
-        spec.end = scene->FindObject("Box")->GetComponent<RopeCollider>();
-        spec.endOffset = {0, 0.5f, 0};  // the middle of the box's top face
-        rope = &BuildRope(*scene, *solver, spec);
+        RopeSetup setup;
+        setup.b = b;
+        setup.particles = particles;
+        setup.start = scene->FindObject("Anchor")->GetComponent<RopeCollider>();
+        setup.end = scene->FindObject("Box")->GetComponent<RopeCollider>();
+        setup.endOffset = {0, 0.5f, 0};  // the middle of the box's top face
+        rope = &BuildRope(*scene, *solver, setup);
     }
     double Energy() const { return ParticleEnergy(*rope) + BoxEnergy(*box, 1.0f); }
 };
@@ -145,14 +145,14 @@ struct Haul {
         auto* solver = scene->FindObject("Solver")->GetComponent<RopeSolver>();
         holder = scene->FindObject("Holder");
         box = scene->FindObject("Box")->GetComponent<Rigidbody>();
-        RopeSpec spec;
-        spec.a = {0, 0.1f, 0};
-        spec.b = {kLength, 0.1f, 0};
-        spec.particles = particles;
-        spec.start = holder->GetComponent<RopeCollider>();
-        spec.end = scene->FindObject("Box")->GetComponent<RopeCollider>();
-        spec.endOffset = {-0.5f, -0.4f, 0};  // the face towards the holder, a particle radius up
-        rope = &BuildRope(*scene, *solver, spec);
+        RopeSetup setup;
+        setup.a = {0, 0.1f, 0};
+        setup.b = {kLength, 0.1f, 0};
+        setup.particles = particles;
+        setup.start = holder->GetComponent<RopeCollider>();
+        setup.end = scene->FindObject("Box")->GetComponent<RopeCollider>();
+        setup.endOffset = {-0.5f, -0.4f, 0};  // the face towards the holder, a particle radius up
+        rope = &BuildRope(*scene, *solver, setup);
         cursor = rope->Object().GetComponent<RopeCursor>();
         t.RunFrames(50, kDt);
     }

@@ -19,12 +19,12 @@ struct Straight {
     RopePathSmoother* smoother = nullptr;
     Straight() {
         Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [{"type": "RopeSolver"}]}]})");
-        RopeSpec spec;
-        spec.a = {0, 1, 0};
-        spec.b = {10, 1, 0};
-        spec.particles = 11;
-        spec.pooled = 1;
-        rope = &BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), spec);
+        RopeSetup setup;
+        setup.a = {0, 1, 0};
+        setup.b = {10, 1, 0};
+        setup.particles = 11;
+        setup.pooled = 1;
+        rope = &BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
         line = rope->Object().GetComponent<RopeLineRenderer>();
         tube = rope->Object().AddComponent<RopeTubeRenderer>();
         smoother = rope->Object().GetComponent<RopePathSmoother>();

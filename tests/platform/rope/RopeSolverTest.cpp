@@ -20,12 +20,12 @@ struct Loose {
         Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [{"type": "RopeSolver")" + settings +
                               "}]}]}");
         solver = scene.FindObject("Solver")->GetComponent<RopeSolver>();
-        RopeSpec spec;
-        spec.a = {0, 10, 0};
-        spec.b = {2, 10, 0};
-        spec.particles = 5;
-        spec.filter = kCollideWithNothing;
-        rope = &BuildRope(scene, *solver, spec);
+        RopeSetup setup;
+        setup.a = {0, 10, 0};
+        setup.b = {2, 10, 0};
+        setup.particles = 5;
+        setup.filter = kCollideWithNothing;
+        rope = &BuildRope(scene, *solver, setup);
     }
     Vec3& Velocity(int entry) {
         return solver->Particles().velocities[static_cast<size_t>(rope->SolverIndices()[static_cast<size_t>(entry)])];
@@ -78,12 +78,12 @@ TEST(RopeSolver, HangingRopeTensionIsTheWeightBelowEachLink) {
     TestEngine t;
     Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [{"type": "RopeSolver", "damping": 2}]},
         {"name": "Anchor", "components": [{"type": "RopeCollider"}]}]})");
-    RopeSpec spec;
-    spec.b = {0, -5, 0};
-    spec.particles = 11;
-    spec.mass = 0.1f;
-    spec.start = scene.FindObject("Anchor")->GetComponent<RopeCollider>();
-    Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), spec);
+    RopeSetup setup;
+    setup.b = {0, -5, 0};
+    setup.particles = 11;
+    setup.mass = 0.1f;
+    setup.start = scene.FindObject("Anchor")->GetComponent<RopeCollider>();
+    Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
     t.RunFrames(150, kDt);
     // Link k carries the particles k + 1 … 10.
     for (size_t k = 0; k < rope.Elements().size(); ++k) {
