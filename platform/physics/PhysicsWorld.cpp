@@ -674,6 +674,31 @@ void PhysicsWorld::Unregister(Rigidbody& rb) {
     std::erase_if(impl_->bodies, [b](const auto& p) { return p.get() == b; });
 }
 
+void PhysicsWorld::ImmovableContacts(const Rigidbody& rb, std::vector<ImmovableContact>& out) const {
+    const PhysicsBodyEntry* b = rb.entry_;
+    if (!b || !b->inWorld) return;
+    const btCollisionObject* self = b->body.get();
+    btDispatcher* dispatcher = impl_->world->getDispatcher();
+    for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
+        const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+        const bool isA = manifold->getBody0() == self;
+        if (!isA && manifold->getBody1() != self) continue;
+        const btCollisionObject* other = isA ? manifold->getBody1() : manifold->getBody0();
+        if (!other->isStaticOrKinematicObject() || !other->hasContactResponse()) continue;
+        for (int i = 0; i < manifold->getNumContacts(); ++i) {
+            const btManifoldPoint& p = manifold->getContactPoint(i);
+            if (p.getDistance() > 0.0f) continue;
+            // Bullet's normal points from B towards A.
+            Vec3 n = FromBt(p.m_normalWorldOnB);
+            if (isA) {
+                out.push_back({FromBt(p.getPositionWorldOnA()), FromBt(p.getPositionWorldOnB()), n});
+            } else {
+                out.push_back({FromBt(p.getPositionWorldOnB()), FromBt(p.getPositionWorldOnA()), -n});
+            }
+        }
+    }
+}
+
 std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance, LayerMask mask,
                                                 QueryTriggers triggers) const {
     if (!(maxDistance >= 0.0f)) return std::nullopt;

@@ -65,6 +65,17 @@ public:
     // until the next call: call it once per step and keep it for the step.
     const std::vector<ColliderInfo>& Colliders();
 
+    // Where a body touches something that doesn't move with it — a static collider or a
+    // kinematic body — as the last step left it: for the rope solver, which steps after the
+    // rigid bodies and must not pull a body into a wall. Appends to `out`; allocation-free once
+    // `out` has its capacity.
+    struct ImmovableContact {
+        Vec3 pointOnBody;   // world
+        Vec3 pointOnOther;  // world
+        Vec3 normal;        // unit, from the other surface towards the body
+    };
+    void ImmovableContacts(const Rigidbody& body, std::vector<ImmovableContact>& out) const;
+
     // Fixed steps taken so far.
     int64_t StepCount() const;
     Scene& GetScene() const;
