@@ -23,8 +23,8 @@ void RopeBody::RefreshInertia() {
 }
 
 void RopeBody::BeginStep() {
-    position = previousPosition = startPosition;
-    rotation = previousRotation = startRotation;
+    position = previousPosition = basePosition = startPosition;
+    rotation = previousRotation = baseRotation = startRotation;
     offset = offsetVelocity = turnVelocity = Vec3{};
     turn = Quat::Identity();
     RefreshInertia();
@@ -33,13 +33,15 @@ void RopeBody::BeginStep() {
 void RopeBody::BeginSubstep(float s1, float h) {
     previousPosition = position;
     previousRotation = rotation;
+    basePosition = BasePosition(s1);
+    baseRotation = BaseRotation(s1);
     if (dynamic) {
-        position = BasePosition(s1) + offset + offsetVelocity * h;
-        rotation = (RotateBy(turn, turnVelocity * h) * BaseRotation(s1)).Normalized();
+        position = basePosition + offset + offsetVelocity * h;
+        rotation = (RotateBy(turn, turnVelocity * h) * baseRotation).Normalized();
         RefreshInertia();
     } else {
-        position = BasePosition(s1);
-        rotation = BaseRotation(s1);
+        position = basePosition;
+        rotation = baseRotation;
     }
 }
 

@@ -43,6 +43,8 @@ struct RopeBody {
     Quat turn;
     Vec3 turnVelocity;
     RopeMat3 inverseInertiaWorld;
+    Vec3 basePosition;  // the base pose at the end of the current substep
+    Quat baseRotation;
 
     // A body at rest at `pose` for the whole step (kinematic).
     static RopeBody Fixed(Vec3 position, Quat rotation);
@@ -54,6 +56,8 @@ struct RopeBody {
     void EndSubstep(float s1, float h);
 
     Vec3 PointWorld(Vec3 local) const { return position + rotation * local; }
+    // Where the point would be on the body's own motion alone (no rope response), this substep.
+    Vec3 PointBase(Vec3 local) const { return basePosition + baseRotation * local; }
     Vec3 PointPrevious(Vec3 local) const { return previousPosition + previousRotation * local; }
     Vec3 ToLocal(Vec3 world) const { return rotation.Inverse() * (world - position); }
     // K at world offset r from the centre of mass; zero for a body the rope can't move.
@@ -90,15 +94,26 @@ struct RopeShape {
     const void* owner = nullptr;   // identity of the body's scene object (pinned particles skip it)
 };
 
+// Where a body the ropes move touches something immovable (from the rigid-body step): the ropes
+// may not push that point deeper along `normal` than the body's own motion takes it, so a rope
+// can't drag a body through a wall — it stretches instead.
+struct RopeBodyContact {
+    int body = -1;
+    Vec3 local;   // the touching point in the body frame
+    Vec3 normal;  // world, from the other surface towards the body
+};
+
 // The bodies and shapes of one step, in a deterministic order.
 struct RopeBodies {
     std::vector<RopeBody> bodies;
     std::vector<RopeShape> shapes;
+    std::vector<RopeBodyContact> contacts;
     std::vector<const void*> bodyOwners;  // identity of each body's scene object
 
     void Clear() {
         bodies.clear();
         shapes.clear();
+        contacts.clear();
         bodyOwners.clear();
     }
     int Add(const RopeBody& body, const void* owner) {

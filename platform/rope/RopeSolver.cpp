@@ -117,6 +117,7 @@ void RopeSolver::Step(float dt, RopeBodies& bodies) {
         if (s == 0) SolveBending(dt);
         SolvePins(bodies, h);
         SolveChains(bodies, h);
+        SolveBodyContacts(bodies);
         UpdateVelocities(h);
         for (RopeBody& b : bodies.bodies) b.EndSubstep(s1, h);
         EndSubstep(h);
@@ -296,6 +297,26 @@ void RopeSolver::SolveChains(RopeBodies& bodies, float h) {
                 chains_.SolvePiece(piece, pass, pass + 1 == distanceIterations, longRangeAttachments, particles_, bodies, pins_, h);
             }
         }
+    }
+}
+
+void RopeSolver::SolveBodyContacts(RopeBodies& bodies) {
+    if (bodies.contacts.empty()) return;
+    for (const RopeBodyContact& c : bodies.contacts) {
+        RopeBody& body = bodies.bodies[static_cast<size_t>(c.body)];
+        Vec3 p = body.PointWorld(c.local);
+        float C = Dot(p - body.PointBase(c.local), c.normal);
+        if (C >= 0.0f) continue;
+        Vec3 r = p - body.position;
+        float w = body.PointInverseMassAlong(r, c.normal);
+        if (!(w > 0.0f)) continue;
+        body.ApplyPositionImpulse(c.normal * (-C / w), r);
+    }
+    // Rigidly pinned particles go where their bodies went: held back by the wall, it is the rope
+    // that stretches, not the pin.
+    for (const RopeStepPin& pin : pins_) {
+        const RopeBody& body = bodies.bodies[static_cast<size_t>(pin.body)];
+        if (pin.merged && body.dynamic) particles_.positions[static_cast<size_t>(pin.particle)] = body.PointWorld(pin.local);
     }
 }
 

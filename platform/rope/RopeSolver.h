@@ -37,7 +37,7 @@
 // Stages of a step, in order:
 //   Prepare      gather pins (fold rigid pins into chain nodes), find collider and particle-pair candidates
 //   per substep  Integrate → AlignPinned → Contacts → ParticlePairs → Bending (first substep) → Pins →
-//                Chains → Velocities
+//                Chains → BodyContacts (bodies kept out of walls) → Velocities
 //   Finish       rope tensions and pin forces (mean over the step), broken pins, sleeping particles
 //
 // Steady state allocates nothing: every buffer keeps its capacity from step to step.
@@ -109,6 +109,7 @@ private:
     void SolveBending(float h);
     void SolvePins(RopeBodies& bodies, float h);
     void SolveChains(RopeBodies& bodies, float h);
+    void SolveBodyContacts(RopeBodies& bodies);
     void UpdateVelocities(float h);
     void EndSubstep(float h);
     void Finish(float dt);

@@ -45,6 +45,15 @@ int RopeWorld::BodyOf(const SceneObject& frame, Rigidbody* rigidbody, const Rope
     RopeBody body;
     if (link) {
         body = link->BuildBody();
+        if (physics_) {
+            touching_.clear();
+            physics_->ImmovableContacts(*rigidbody, touching_);
+            const int index = static_cast<int>(bodies_.bodies.size());
+            Quat inv = body.endRotation.Inverse();
+            for (const auto& c : touching_) {
+                bodies_.contacts.push_back({index, inv * (c.pointOnBody - body.endPosition), c.normal});
+            }
+        }
     } else if (ropeCollider) {
         body = ropeCollider->FrameBody();
     } else if (rigidbody) {
@@ -104,6 +113,7 @@ void RopeWorld::Step(float dt) {
     std::erase_if(solvers_, [](const Ref<RopeSolver>& r) { return !r; });
     std::erase_if(ropeColliders_, [](const Ref<RopeCollider>& r) { return !r; });
     PhysicsWorld* physics = scene_.FindSystem<PhysicsWorld>();
+    physics_ = physics;
     colliders_ = nullptr;
     bool collidersRead = false;
     for (size_t i = 0; i < solvers_.size(); ++i) {
@@ -120,6 +130,7 @@ void RopeWorld::Step(float dt) {
         }
     }
     colliders_ = nullptr;
+    physics_ = nullptr;
     for (const Ref<RopeCollider>& r : ropeColliders_) {
         if (RopeCollider* c = r.Get()) c->RememberPose();
     }

@@ -4,12 +4,14 @@
 // step's body table — every solid physics collider as a shape of its body (a dynamic body with a
 // RopeRigidbody can be moved by ropes; everything else is immovable and follows its transform
 // through the step), plus the frames of rope colliders without a physics collider — steps the
-// solver, and writes the ropes' response back to the dynamic bodies. Then it remembers every
+// solver, and writes the ropes' response back to the dynamic bodies. For those it also lists where
+// they touch static and kinematic colliders, so a rope can't drag them into a wall. Then it remembers every
 // rope collider's pose for the next step. Before drawing it rebuilds the rope
 // renderers' geometry.
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/rope/RopeBody.h"
 #include "platform/scene/SceneSystem.h"
 
@@ -60,4 +62,6 @@ private:
     RopeBodies bodies_;
     std::vector<RopeRigidbody*> links_;          // per body of bodies_: the coupling to write back to
     const std::vector<ColliderInfo>* colliders_ = nullptr;  // this step's physics colliders
+    PhysicsWorld* physics_ = nullptr;                       // this step's, if the scene has one
+    std::vector<PhysicsWorld::ImmovableContact> touching_;  // scratch
 };

@@ -207,3 +207,33 @@ TEST(RopeReference, ReeledInByTheCursorTheBoxFollowsWithoutJolts) {
     EXPECT_EQ(h.rope->SolverIndices()[0], pinned);
     EXPECT_EQ(h.holder->GetTransform().Position(), holderAt);
 }
+
+TEST(RopeReference, ABlockedBoxIsNotDraggedThroughAWallTheRopeStretchesInstead) {
+    // A wall just in front of the box; the holder pulls on regardless. Strain (current ÷ rest
+    // length) is what the game watches to snap an overstretched rope.
+    TestEngine t;
+    Scene& scene = t.Load(R"({"objects": [)" + SolverJson() + R"(,
+        {"name": "Ground", "position": [0, -0.5, 0], "scale": [200, 1, 20], "components": [{"type": "BoxCollider", "friction": 0.5}]},
+        {"name": "Wall", "position": [19.8, 1, 0], "scale": [0.2, 2, 4], "components": [{"type": "BoxCollider"}]},
+        {"name": "Holder", "position": [0, 0.1, 0], "components": [{"type": "Rigidbody", "isKinematic": true},
+            {"type": "RopeCollider"}, {"type": "RopeTestMover", "velocity": [-2, 0, 0]}]}, )" +
+                          BoxJson("Box", {kLength + 0.5f, 0.5f, 0}, 10.0f, 1.0f,
+                                  R"(, "freezeRotationX": true, "freezeRotationY": true, "freezeRotationZ": true)", 0.5f) +
+                          "]}");
+    RopeSetup setup;
+    setup.a = {0, 0.1f, 0};
+    setup.b = {kLength, 0.1f, 0};
+    setup.start = scene.FindObject("Holder")->GetComponent<RopeCollider>();
+    setup.end = scene.FindObject("Box")->GetComponent<RopeCollider>();
+    setup.endOffset = {-0.5f, -0.4f, 0};
+    Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
+    auto* box = scene.FindObject("Box")->GetComponent<Rigidbody>();
+    float nearest = 1e9f;
+    for (int i = 0; i < 100; ++i) {
+        t.RunFrame(kDt);
+        nearest = std::min(nearest, box->Position().x);
+    }
+    EXPECT_GT(nearest, 19.9f + 0.5f - 0.05f);  // still behind the wall's far face
+    EXPECT_GT(Stretch(rope), 0.15f);  // 2 m/s for 2 s against a 20 m rope: 4 m held back
+    EXPECT_TRUE(AllFinite(rope));
+}
