@@ -53,11 +53,6 @@ public:
     void FindPairs(float dt, float margin, const RopeParticles& particles, const std::vector<RopeRange>& ropes);
     void SolveContacts(RopeParticles& particles, RopeBodies& bodies, float h, float maxDepenetration);
     void SolvePairs(RopeParticles& particles);
-    void Clear() {
-        contacts_.clear();
-        pairs_.clear();
-    }
-
     int ContactCandidateCount() const { return static_cast<int>(contacts_.size()); }
     int PairCandidateCount() const { return static_cast<int>(pairs_.size()); }
 
