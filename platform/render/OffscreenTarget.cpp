@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
-std::unique_ptr<OffscreenTarget> OffscreenTarget::Create(int width, int height, std::string& error) {
+std::unique_ptr<OffscreenTarget> OffscreenTarget::Create(int width, int height, std::string& error, int samples) {
     std::unique_ptr<OffscreenTarget> t(new OffscreenTarget());
     t->width_ = width;
     t->height_ = height;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    const GLsizei samples = std::min<GLint>(4, maxSamples);
+    samples = std::clamp<GLint>(samples, 0, maxSamples);
 
     glGenFramebuffers(1, &t->drawFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, t->drawFbo_);

@@ -1,7 +1,7 @@
 #pragma once
 // OffscreenTarget: a framebuffer object of a fixed size to render a frame into and read back —
 // screenshots and render tests, independent of the window's size, letterbox or HiDPI scale.
-// Drawn multisampled (4x where the driver allows) and resolved on ReadPixels.
+// Drawn multisampled (4x by default, as far as the driver allows) and resolved on ReadPixels.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,7 +21,7 @@ struct PixelImage {
 class OffscreenTarget {
 public:
     // Needs a current GL context; null and a reason when the framebuffer can't be made.
-    static std::unique_ptr<OffscreenTarget> Create(int width, int height, std::string& error);
+    static std::unique_ptr<OffscreenTarget> Create(int width, int height, std::string& error, int samples = 4);
     ~OffscreenTarget();
     OffscreenTarget(const OffscreenTarget&) = delete;
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;

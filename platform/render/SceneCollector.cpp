@@ -8,6 +8,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/rope/Rope.h"
+#include "platform/rope/RopeLineRenderer.h"
+#include "platform/rope/RopeTubeRenderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -33,6 +36,16 @@ float Inverse(float s) { return std::abs(s) > 1e-8f ? 1.0f / s : 0.0f; }
 
 bool Drawn(const Component& c) { return c.IsActiveAndEnabled(); }
 
+ColorRGBA Tint(ColorRGBA a, ColorRGBA b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Whole triangles only, each index within the vertices it came with.
+void AppendTriangles(const std::vector<uint32_t>& in, size_t vertexCount, uint32_t base, std::vector<uint32_t>& out) {
+    for (size_t i = 0; i + 2 < in.size(); i += 3) {
+        if (in[i] >= vertexCount || in[i + 1] >= vertexCount || in[i + 2] >= vertexCount) continue;
+        out.insert(out.end(), {base + in[i], base + in[i + 1], base + in[i + 2]});
+    }
+}
+
 SceneObject& RootOf(SceneObject& o) {
     Transform* t = &o.GetTransform();
     while (t->Parent()) t = t->Parent();
@@ -55,6 +68,7 @@ void SceneCollector::Collect(Scene& scene, Vec2 screenSize, RenderList& out) {
         out.cameraForward = t.Forward();
         CollectMeshes(scene, out);
         CollectShadows(scene, out);
+        CollectRopes(scene, out);
         CollectWorldUnlit(scene, out);
     }
     CollectUi(scene, out);
@@ -122,6 +136,37 @@ void SceneCollector::CollectShadows(Scene& scene, RenderList& out) {
         const float radius = 0.6f * std::max(size.x, size.z) * (1.0f + height / 20.0f) + 0.3f;
         RenderList::AddUnlitQuad(out.shadows, {{c.x, ground + 0.02f, c.z}, {radius, 0, 0}, {0, 0, radius},
                                                {0, 0, 0, 0.42f * fade}, UnlitMode::SoftDisc});
+    }
+}
+
+// [SECTION] Ropes
+
+void SceneCollector::CollectRopes(Scene& scene, RenderList& out) {
+    for (RopeTubeRenderer* tube : scene.FindComponents<RopeTubeRenderer>()) {
+        if (!Drawn(*tube)) continue;
+        const auto& g = tube->Geometry();
+        if (g.indices.empty()) continue;
+        const Rope* rope = tube->GetComponent<Rope>();
+        const ColorRGBA material = rope ? rope->material.color : ColorRGBA::White();
+        TriangleBatch<LitVertex>& batch = out.litTriangles;
+        const uint32_t base = batch.Base();
+        for (const RopeMeshVertex& v : g.vertices) batch.vertices.push_back({v.position, v.normal, Tint(v.color, material)});
+        AppendTriangles(g.indices, g.vertices.size(), base, batch.indices);
+    }
+    for (RopeLineRenderer* line : scene.FindComponents<RopeLineRenderer>()) {
+        if (!Drawn(*line)) continue;
+        const auto& g = line->Geometry();
+        if (g.indices.empty()) continue;
+        const Rope* rope = line->GetComponent<Rope>();
+        const ColorRGBA material = rope ? rope->material.color : ColorRGBA::White();
+        TriangleBatch<UnlitVertex>& batch = out.Unlit();
+        const uint32_t base = batch.Base();
+        for (const RopeLineVertex& v : g.vertices) {
+            // Turn the ribbon to face the camera about its own tangent.
+            Vec3 across = Cross(v.tangent, out.cameraPosition - v.position).Normalized();
+            batch.vertices.push_back({v.position + across * (v.side * v.halfWidth), Tint(v.color, material), 0, 0, 0});
+        }
+        AppendTriangles(g.indices, g.vertices.size(), base, batch.indices);
     }
 }
 

@@ -33,6 +33,7 @@ public:
 private:
     void CollectMeshes(Scene& scene, RenderList& out);
     void CollectShadows(Scene& scene, RenderList& out);
+    void CollectRopes(Scene& scene, RenderList& out);
     void CollectWorldUnlit(Scene& scene, RenderList& out);
     void CollectUi(Scene& scene, RenderList& out);
 };

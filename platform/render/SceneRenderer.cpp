@@ -33,3 +33,6 @@ PixelImage SceneRenderer::Capture(Scene& scene, Vec2 screenSize, std::string& er
     Draw(target_->Bind());
     return target_->ReadPixels();
 }
+
+
+void SceneRenderer::Finish() { glFinish(); }

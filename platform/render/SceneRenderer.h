@@ -27,6 +27,8 @@ public:
     // The two halves of a frame, for benchmarks and tests.
     void Collect(Scene& scene, Vec2 screenSize) { collector_.Collect(scene, screenSize, list_); }
     void Draw(const FrameViewport& viewport) { gl_->Render(list_, viewport); }
+    // Waits until the GPU has finished what was drawn (timing).
+    void Finish();
     const RenderList& List() const { return list_; }
     const RenderStats& LastStats() const { return gl_->LastStats(); }
     const std::string& Description() const { return gl_->Description(); }
