@@ -1,5 +1,6 @@
-// Drawing a level: ten ropes hung from posts to the crate in the middle, the ground, the posts,
-// the crate and the level's UI canvas, at 720x1280 on whatever OpenGL the machine has (Mesa's
+// Drawing a level: ten ropes from posts holding back a crate that a steady force pulls away
+// (the ropes taut, the crate a rigid body they hold), the ground, the posts and the crate, and
+// the first level's managers and UI canvas (its start panel over the scene), at 720x1280 on whatever OpenGL the machine has (Mesa's
 // llvmpipe software renderer offscreen in CI: SDL_VIDEODRIVER=offscreen). Reports what a frame
 // costs in simulation (Engine::RunFrame without drawing), in gathering the scene into draw
 // lists, in drawing them (waiting for the GPU to finish) and the whole frame, with draw calls
@@ -38,6 +39,7 @@ std::string TenRopeScene() {
        "components": [{"type": "MeshRenderer", "mesh": "box", "color": [0.42, 0.68, 0.33, 1]}, {"type": "BoxCollider"}]},
       {"name": "Crate", "tag": "MainObject", "position": [0, 1.5, 12], "scale": [3, 3, 3],
        "components": [{"type": "MeshRenderer", "mesh": "box", "color": [0.8, 0.5, 0.25, 1]}, {"type": "BoxCollider"},
+                      {"type": "Rigidbody", "mass": 20}, {"type": "ConstantForce", "force": [0, 0, 150]},
                       {"type": "RopeCollider"}]})";
     for (int i = 0; i < kRopes; ++i) {
         Vec3 p = PostTop(i);
@@ -56,7 +58,13 @@ std::string TenRopeScene() {
              {"position": [)" << b.x << ", " << b.y << ", " << b.z << R"(]}]}},
           {"type": "RopeTubeRenderer", "thicknessScale": 1.4}]})";
     }
-    s << "]}]}";
+    s << "]}";
+    // The level's own managers, screens and sound.
+    Json level = Json::parse(ReadTextFile(std::string(ROPEHAUL_SOURCE_DIR) + "/levels/_Level0.json"));
+    for (const Json& o : level["objects"]) s << ", " << o.dump();
+    s << "]";
+    if (level.contains("templates")) s << R"(, "templates": )" << level["templates"].dump();
+    s << "}";
     return s.str();
 }
 
