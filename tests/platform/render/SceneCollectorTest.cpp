@@ -56,3 +56,37 @@ TEST(SceneCollector, ShadowsFallOnWhatIsBelowAndTranslucentMeshesSortBackToFront
     EXPECT_EQ(list.transparentMeshes[0].color.b, 1.0f) << "the far goal first";
     EXPECT_GT(list.transparentMeshes[0].viewDepth, list.transparentMeshes[1].viewDepth);
 }
+
+// A rope's tube and ribbon are drawn from their renderers' geometry in the rope's own material
+// colour (which the game shifts towards red under strain), the ribbon turned to the camera.
+TEST(SceneCollector, RopesAreDrawnInTheirMaterialColour) {
+    TestEngine t;
+    Scene& scene = t.Load(R"({"objects": [
+        {"name": "Camera", "tag": "MainCamera", "position": [0, 10, -10], "rotation": [45, 0, 0], "components": [{"type": "Camera"}]},
+        {"name": "Solver", "components": [{"type": "RopeSolver", "gravity": [0, 0, 0]}], "children": [
+          {"name": "Tube", "components": [
+            {"type": "Rope", "material": [0.9, 0.2, 0.1, 1], "blueprint": {"thickness": 0.1, "path": [
+              {"position": [-3, 1, 0]}, {"position": [3, 1, 0]}]}},
+            {"type": "RopeTubeRenderer"}]},
+          {"name": "Ribbon", "components": [
+            {"type": "Rope", "material": [0.1, 0.8, 0.2, 1], "blueprint": {"thickness": 0.1, "path": [
+              {"position": [-3, 2, 0]}, {"position": [3, 2, 0]}]}},
+            {"type": "RopeLineRenderer"}]}]}]})");
+    t.RunFrame();
+    RenderList list;
+    SceneCollector().Collect(scene, {720, 1280}, list);
+
+    ASSERT_FALSE(list.litTriangles.Empty());
+    for (const LitVertex& v : list.litTriangles.vertices) {
+        EXPECT_EQ(v.color, (ColorRGBA{0.9f, 0.2f, 0.1f, 1}));
+        EXPECT_NEAR(v.position.y, 1.0f, 0.2f);
+    }
+    ASSERT_EQ(list.unlitBatches.size(), 1u);
+    const auto& ribbon = list.unlitBatches[0].triangles;
+    ASSERT_FALSE(ribbon.Empty());
+    for (const UnlitVertex& v : ribbon.vertices) EXPECT_EQ(v.color, (ColorRGBA{0.1f, 0.8f, 0.2f, 1}));
+    // Facing the camera: the ribbon's two edges lie apart across the view, not along it.
+    Vec3 across = ribbon.vertices[1].position - ribbon.vertices[0].position;
+    EXPECT_GT(across.Length(), 0.05f);
+    EXPECT_LT(std::abs(Dot(across.Normalized(), (list.cameraPosition - ribbon.vertices[0].position).Normalized())), 0.05f);
+}
