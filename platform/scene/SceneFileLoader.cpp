@@ -133,7 +133,24 @@ private:
 
     void ReadList(const Json& list, const ReadContext& ctx, bool templates) {
         if (!list.is_array()) ctx.Fail("a list of objects", list);
-        for (size_t i = 0; i < list.size(); ++i) CreateObject(list[i], ctx.Child(i), nullptr, templates, nullptr);
+        for (size_t i = 0; i < list.size(); ++i) {
+            ReadContext oc = ctx.Child(i);
+            SceneObject* parent = templates ? nullptr : ParentOf(list[i], oc);
+            CreateObject(list[i], oc, parent, templates, nullptr);
+        }
+    }
+
+    // A scene object of a file may name the object it goes under ("parent": id), so a level can
+    // add to what it imports (buttons on a shared panel).
+    SceneObject* ParentOf(const Json& j, const ReadContext& ctx) {
+        if (!j.is_object() || !j.contains("parent")) return nullptr;
+        ReadContext pc = ctx.Child("parent");
+        const Json& v = j["parent"];
+        if (!v.is_string()) pc.Fail("the id of an object defined before this one", v);
+        auto it = resolver_.ids.find(v.get<std::string>());
+        if (it == resolver_.ids.end()) pc.FailWith("unknown id \"" + v.get<std::string>() + "\" (the parent must come first)");
+        if (it->second->IsPrototype()) pc.FailWith("\"" + v.get<std::string>() + "\" is inside a template");
+        return it->second;
     }
 
     void CreateObject(const Json& j, const ReadContext& ctx, SceneObject* parent, bool prototype,
@@ -151,6 +168,9 @@ private:
             ReadContext c = ctx.Child(key);
             Transform& t = obj.GetTransform();
             if (key == "name" || key == "components" || key == "children") {
+                continue;
+            } else if (key == "parent") {
+                if (parent == nullptr || depth_ > 0 || prototype) c.FailWith("only a scene file's top-level objects can name a parent");
                 continue;
             } else if (key == "id") {
                 std::string id;
@@ -192,6 +212,11 @@ private:
             }
         }
         objects_.push_back({&obj, &j, ctx, templateRoot});
+        ++depth_;
+        struct Leave {
+            int& d;
+            ~Leave() { --d; }
+        } leave{depth_};
         if (j.contains("children")) {
             const Json& children = j["children"];
             ReadContext cc = ctx.Child("children");
@@ -246,6 +271,7 @@ private:
     FileResolver resolver_;
     std::deque<Json> documents_;  // imported files; the pending lists point into them
     std::set<std::string> imported_, importing_;
+    int depth_ = 0;  // nesting of the object being read (0: a top-level object)
     std::vector<PendingObject> objects_;
     std::vector<PendingComponent> components_;
 };

@@ -117,3 +117,25 @@ TEST(SceneFileLoader, BadImportsNameTheirFileAndPath) {
         EXPECT_NE(message.find(c.message), std::string::npos) << "got: " << message << "\nwanted: " << c.message;
     }
 }
+
+TEST(SceneFileLoader, ATopLevelObjectCanGoUnderAnImportedOne) {
+    TestEngine t;
+    t.WriteScene("common/Panel", R"({"objects": [{"id": "panel", "name": "Panel", "children": [{"name": "Shared"}]}]})");
+    Scene& scene = t.Load(R"({"imports": ["common/Panel"], "objects": [{"name": "Extra", "parent": "panel"}]})");
+    ASSERT_NE(scene.FindObject("Panel/Extra"), nullptr);
+    EXPECT_EQ(scene.Roots().size(), 1u);
+
+    struct Case {
+        const char* scene;
+        const char* message;
+    } cases[] = {
+        {R"({"objects": [{"name": "A", "parent": "later"}, {"id": "later"}]})", "/objects/0/parent: unknown id \"later\""},
+        {R"({"objects": [{"id": "p"}, {"children": [{"parent": "p"}]}]})",
+         "/objects/1/children/0/parent: only a scene file's top-level objects can name a parent"},
+        {R"({"objects": [], "templates": [{"id": "t"}, {"parent": "t"}]})", "/templates/1/parent: only a scene file's"},
+    };
+    for (const Case& c : cases) {
+        std::string message = LoadErrorOf(c.scene);
+        EXPECT_NE(message.find(c.message), std::string::npos) << "got: " << message;
+    }
+}
