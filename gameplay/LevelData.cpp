@@ -2,6 +2,9 @@
 
 #include <limits>
 
+#include "gameplay/InGameUI.h"
+#include "platform/scene/Scene.h"
+
 REGISTER_COMPONENT(LevelData)
 
 InstanceRef<LevelData> LevelData::Instance;
@@ -28,6 +31,7 @@ void LevelData::Reflect(TypeBuilder<LevelData>& type) {
     type.Field("numberOnActiveRopes", &LevelData::numberOnActiveRopes, "active ropes: placed pullers minus cut ropes");
     type.Field("currentRopeTearValue", &LevelData::currentRopeTearValue, "the tear threshold in force");
     type.Method("RopeCut", &LevelData::RopeCut, "a rope was cut: one active rope fewer");
+    type.Method("CreatePuller", &LevelData::CreatePuller, "place a puller at this point while the budget lasts");
 }
 
 void LevelData::OnCreate() { Instance = this; }
@@ -41,5 +45,21 @@ void LevelData::ChooseTearThreshold() {
 void LevelData::RopeCut() {
     // Not clamped at zero: ropes of pre-placed pullers lower the count without having raised it.
     if (numberOnActiveRopes > std::numeric_limits<int32_t>::min()) --numberOnActiveRopes;
+    ChooseTearThreshold();
+}
+
+void LevelData::CreatePuller(Vec3 pos) {
+    if (numOfPuller < 1) return;
+    SceneObject* puller = pullerTemplate.root ? GetScene().Instantiate(pullerTemplate, pos,
+                                                                       pullerTemplate.root->GetTransform().Rotation())
+                                              : nullptr;
+    if (!puller) {
+        Log::Error("LevelData: pullerTemplate is not set; no puller placed");
+        return;
+    }
+    --numOfPuller;
+    if (InGameUI* ui = InGameUI::Instance.Require("InGameUI", "LevelData")) ui->UpdatePeopleCountText(numOfPuller);
+    if (numOfPuller == 0) NoMorePullersLeft.Raise();
+    if (numberOnActiveRopes < std::numeric_limits<int32_t>::max()) ++numberOnActiveRopes;
     ChooseTearThreshold();
 }

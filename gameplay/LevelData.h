@@ -35,6 +35,8 @@ public:
 
     // A rope generator's rope was cut (once per rope).
     void RopeCut();
+    // A finished tap on the ground: place a puller there while the budget lasts.
+    void CreatePuller(Vec3 pos);
     // Picks the tear threshold from the active-rope count.
     void ChooseTearThreshold();
 

@@ -1,0 +1,51 @@
+#pragma once
+// MainObjectPulled: the level's main object as the player sees it and as the goal and the hazards
+// recognise it (tag "MainObject"). It doesn't move by itself: while the game is active it glues
+// itself to its pulled object's attach point and watches its height — below the floor (-5) it
+// asks for the ropes to be cut, above the ceiling (150) the level is lost. A flying pulled object
+// is held upright while high (15 and up) and may tumble below.
+#include <vector>
+
+#include "platform/core/Channel.h"
+#include "platform/scene/Component.h"
+
+class ObjectToPull;
+namespace VORLA_COMMON {
+class RotatingScript;
+}
+
+class MainObjectPulled : public Component {
+public:
+    static void Reflect(TypeBuilder<MainObjectPulled>& type);
+
+    static constexpr float kFloorHeight = -5.0f;
+    static constexpr float kCeilingHeight = 150.0f;
+    static constexpr float kUprightHeight = 15.0f;
+
+    using CutRope = Delegate<>;
+    using PullerAttached = Delegate<>;
+    static Channel<> OnCutRope;
+    static Channel<> OnPullerAttached;
+
+    Ref<SceneObject> ropePullAttachPoint;
+    Vec3 offsetPos;
+    bool rotate = false;
+    bool rotateAll = false;
+    Ref<VORLA_COMMON::RotatingScript> rotatingScript;
+    Ref<ObjectToPull> objectToPull;
+    Ref<SceneObject> particleFX;
+    std::vector<Ref<SceneObject>> crashedParticleFXs;
+
+protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnUpdate() override;
+    void OnDisable() override;
+
+private:
+    void Started() {}
+    void Cleared();
+    void GameOver();
+
+    Callback onStarted, onCleared, onGameOver;
+};

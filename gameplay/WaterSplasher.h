@@ -1,0 +1,18 @@
+#pragma once
+// WaterSplasher: a splash effect that snaps to the pulled object from the first attached rope on.
+#include "platform/scene/Component.h"
+
+class WaterSplasher : public Component {
+public:
+    static void Reflect(TypeBuilder<WaterSplasher>& type);
+
+    bool isFollowing = false;
+
+protected:
+    void OnEnable() override;
+    void OnUpdate() override;
+    void OnDisable() override;
+
+private:
+    void StartFollowing(Vec3 d, Ref<SceneObject> ropeHolder);
+};
