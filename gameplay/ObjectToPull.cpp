@@ -29,6 +29,8 @@ void ObjectToPull::Reflect(TypeBuilder<ObjectToPull>& type) {
     type.Field("currentUpForce", &ObjectToPull::currentUpForce, "upward force in use");
 }
 
+Rigidbody* ObjectToPull::Body() const { return body_.Get(); }
+
 void ObjectToPull::OnCreate() {
     onStarted = Callback::Bind<&ObjectToPull::Started>(this);
     onCleared = Callback::Bind<&ObjectToPull::Cleared>(this);

@@ -32,7 +32,7 @@ public:
     bool canMove = false;
     float currentUpForce = 0.0f;
 
-    Rigidbody* Body() const { return body_.Get(); }
+    Rigidbody* Body() const;
 
 protected:
     void OnCreate() override;
