@@ -21,6 +21,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Vec2.h"
 #include "platform/core/Vec3.h"
+#include "platform/runtime/Routine.h"
 #include "platform/scene/EnumInfo.h"
 #include "platform/scene/Json.h"
 #include "platform/scene/LayerMask.h"
@@ -213,6 +214,17 @@ struct FieldCodec<TemplateRef> {
     static std::string TypeName() { return "template"; }
     static void Read(TemplateRef& out, const Json& j, const ReadContext& ctx);
     static Json Write(const TemplateRef& t);
+};
+
+// A pending routine: dumped (its id, or null), never read from files, and not carried over by
+// Instantiate (a copy has no routine of its own yet).
+template <>
+struct FieldCodec<RoutineHandle> {
+    static constexpr bool kLoadable = false;
+    static std::string TypeName() { return "routine"; }
+    static void Read(RoutineHandle&, const Json&, const ReadContext&) {}
+    static Json Write(RoutineHandle h) { return h ? Json(h.id) : Json(nullptr); }
+    static void Remap(RoutineHandle& h, const RemapContext&) { h = {}; }
 };
 
 template <class T>

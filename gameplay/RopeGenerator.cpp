@@ -1,0 +1,231 @@
+#include "gameplay/RopeGenerator.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "common/EventManager.h"
+#include "gameplay/GoalTrigger.h"
+#include "gameplay/InGameUI.h"
+#include "gameplay/LevelData.h"
+#include "gameplay/RopeHolder.h"
+#include "gameplay/RopePullerMain.h"
+#include "platform/core/MathUtil.h"
+#include "platform/rope/Rope.h"
+#include "platform/rope/RopeCollider.h"
+#include "platform/rope/RopeCursor.h"
+#include "platform/rope/RopeLineRenderer.h"
+#include "platform/rope/RopePathSmoother.h"
+#include "platform/rope/RopeSolver.h"
+#include "platform/rope/RopeTubeRenderer.h"
+#include "platform/scene/Scene.h"
+
+using VORLA_COMMON::EventManager;
+
+REGISTER_COMPONENT(RopeGenerator)
+
+namespace {
+constexpr int32_t kControlPointFilter = 1;                                  // collides with nothing
+constexpr int32_t kParticleFilter = static_cast<int32_t>(0xFFFF0001u);     // with every category
+constexpr float kArmingDelay = 1.0f;
+}  // namespace
+
+void RopeGenerator::Reflect(TypeBuilder<RopeGenerator>& type) {
+    type.Doc("Builds the puller's rope (from the holder to the pulled object, pinned at both ends) and watches its "
+             "strain: colour from tensionColor to normalColor and the tube's thickness follow t = (M - s) / M, with s "
+             "= current / rest length and M the level's threshold; a rope over M for "
+             "LevelData.ropeCutWaitTimeOnStretchedToLimit seconds snaps. Put it before RopePullerMain.");
+    type.Field("rope", &RopeGenerator::rope, "the rope this generator built");
+    type.Field("material", &RopeGenerator::material, "material of the rope");
+    type.Field("blueprintResolution", &RopeGenerator::blueprintResolution, "particles per particle diameter");
+    type.Field("blueprintThickness", &RopeGenerator::blueprintThickness, "particle radius");
+    type.Field("ropeThicknessMax", &RopeGenerator::ropeThicknessMax, "tube thickness scale at rest and at creation");
+    type.Field("ropeThicknessMin", &RopeGenerator::ropeThicknessMin, "smallest tube thickness scale under strain");
+    type.Field("blueprintPooledParticles", &RopeGenerator::blueprintPooledParticles, "spare particles to grow and tear");
+    type.Field("solver", &RopeGenerator::solver, "the level's rope solver (found on creation)");
+    type.Field("ropeStrainMaxValueBeforeTearing", &RopeGenerator::ropeStrainMaxValueBeforeTearing,
+               "threshold in force: 50 until armed, then the level's");
+    type.Field("normalColor", &RopeGenerator::normalColor, "rope colour without strain");
+    type.Field("tensionColor", &RopeGenerator::tensionColor, "rope colour at the tear threshold");
+    type.Field("section", &RopeGenerator::section, "the tube's cross-section");
+    type.Field("retractMultiple", &RopeGenerator::retractMultiple, "rope length / 100, capped at 1");
+    type.Field("extrudedRenderer", &RopeGenerator::extrudedRenderer, "the rope's tube renderer");
+    type.Field("updateThickness", &RopeGenerator::updateThickness, "armed: strain handling runs");
+    type.Field("cutRopeRoutine", &RopeGenerator::cutRopeRoutine, "the pending wait-before-cut");
+    type.Field("hasBeenCut", &RopeGenerator::hasBeenCut, "cut once; later cuts do nothing");
+    type.Field("startedCutRoutine", &RopeGenerator::startedCutRoutine, "a wait-before-cut is pending");
+    type.Field("ropeStretchCompliance", &RopeGenerator::ropeStretchCompliance,
+               "stretch of the rope under load, metres per newton per element (0: inextensible)");
+    type.Validate([](const RopeGenerator& g, const ReadContext& ctx) {
+        if (g.ropeStretchCompliance < 0.0f) ctx.Child("ropeStretchCompliance").Fail("0 or more", g.ropeStretchCompliance);
+        if (g.blueprintPooledParticles < 0) {
+            ctx.Child("blueprintPooledParticles").Fail("0 or more", g.blueprintPooledParticles);
+        }
+    });
+}
+
+void RopeGenerator::OnCreate() {
+    onStarted = Callback::Bind<&RopeGenerator::Started>(this);
+    onCleared = Callback::Bind<&RopeGenerator::Cleared>(this);
+    onGameOver = Callback::Bind<&RopeGenerator::GameOver>(this);
+    solver = Ref<RopeSolver>(GetScene().FindFirst<RopeSolver>(false));
+}
+
+void RopeGenerator::OnEnable() {
+    EventManager::StartListening(TAPPED_START, onStarted);
+    EventManager::StartListening(LEVEL_CLEAR, onCleared);
+    EventManager::StartListening(GAME_OVER, onGameOver);
+    GoalTrigger::OnCutRope.Subscribe(GoalTrigger::CutRope::Bind<&RopeGenerator::Cut>(this));
+    InGameUI::OnCutActiveRopes.Subscribe(InGameUI::CutActiveRopes::Bind<&RopeGenerator::Cut>(this));
+    RopeHolder::OnAddedRope.Subscribe(RopeHolder::AddedRope::Bind<&RopeGenerator::AddedRope>(this));
+}
+
+void RopeGenerator::OnDisable() {
+    EventManager::StopListening(TAPPED_START, onStarted);
+    EventManager::StopListening(LEVEL_CLEAR, onCleared);
+    EventManager::StopListening(GAME_OVER, onGameOver);
+    GoalTrigger::OnCutRope.Unsubscribe(GoalTrigger::CutRope::Bind<&RopeGenerator::Cut>(this));
+    InGameUI::OnCutActiveRopes.Unsubscribe(InGameUI::CutActiveRopes::Bind<&RopeGenerator::Cut>(this));
+    RopeHolder::OnAddedRope.Unsubscribe(RopeHolder::AddedRope::Bind<&RopeGenerator::AddedRope>(this));
+}
+
+void RopeGenerator::OnStart() {
+    ropeStrainMaxValueBeforeTearing = 50.0f;
+    StartRoutine(Arm());
+}
+
+Routine RopeGenerator::Arm() {
+    co_await WaitForSeconds{kArmingDelay};
+    updateThickness = true;
+}
+
+// [SECTION] Construction
+
+Rope* RopeGenerator::GenerateRope(Vec3 pointA, Vec3 pointB, RopeCollider& start, RopeCollider& end) {
+    RopeSolver* ropeSolver = solver.Get();
+    if (!ropeSolver) {
+        Log::Error("RopeGenerator " + Object().Path() + ": the scene has no RopeSolver; no rope built");
+        return nullptr;
+    }
+    SceneObject& ropeObject = GetScene().CreateObject("rope");
+    Rope* newRope = ropeObject.AddComponent<Rope>();
+    auto* line = ropeObject.AddComponent<RopeLineRenderer>();
+    rope = Ref<Rope>(newRope);
+    newRope->material = material;
+    newRope->stretchCompliance = ropeStretchCompliance;
+    if (RopePathSmoother* smoother = line->Smoother()) smoother->decimation = 0.1f;
+    line->textureScale = {1.0f, 5.0f};
+
+    auto* tube = ropeObject.AddComponent<RopeTubeRenderer>();
+    extrudedRenderer = Ref<RopeTubeRenderer>(tube);
+    tube->section = section;
+    tube->thicknessScale = ropeThicknessMax;
+
+    RopeBlueprint blueprint(blueprintResolution, blueprintThickness, blueprintPooledParticles);
+    Transform& local = ropeObject.GetTransform();
+    Vec3 a = local.InverseTransformPoint(pointA);
+    Vec3 b = local.InverseTransformPoint(pointB);
+    blueprint.ClearPath();
+    Vec3 d = (b - a) * 0.25f;
+    blueprint.AddControlPoint(a, -d, d, Vec3::Up(), 0.1f, 0.1f, 1.0f, kControlPointFilter, ColorRGBA::White(), "A");
+    blueprint.AddControlPoint(b, -d, d, Vec3::Up(), 0.1f, 0.1f, 1.0f, kControlPointFilter, ColorRGBA::White(), "B");
+    blueprint.FlushEvents();
+    newRope->SetBlueprint(blueprint);
+
+    local.SetParent(&ropeSolver->GetTransform(), true);  // joins the solver here
+    newRope->material.color = normalColor;
+    auto* cursor = ropeObject.AddComponent<RopeCursor>();
+    cursor->cursorMu = 0.0f;
+    for (int index : newRope->SolverIndices()) ropeSolver->SetParticleFilter(index, kParticleFilter);
+    PinRope(*newRope, start, end, {0.0f, 0.5f, 0.0f}, {0.0f, -0.5f, 0.0f});
+    retractMultiple = std::min(Distance(pointA, pointB) / 100.0f, 1.0f);
+    return newRope;
+}
+
+void RopeGenerator::PinRope(Rope& target, RopeCollider& bodyA, RopeCollider& bodyB, Vec3 offsetA, Vec3 offsetB) {
+    const std::vector<int>& indices = target.SolverIndices();
+    int last = target.ActiveParticleCount() - 1;
+    if (indices.empty() || last < 1 || last >= static_cast<int>(indices.size())) {
+        Log::Error("RopeGenerator " + Object().Path() + ": the rope has fewer than two particles; not pinned");
+        return;
+    }
+    RopePinConstraints& pins = target.PinConstraints();
+    pins.RemoveAllBatches();
+    RopePinBatch batch;
+    const float inf = std::numeric_limits<float>::infinity();
+    batch.AddConstraint(indices[0], &bodyA, offsetA, Quat::Identity(), 0.0f, 999.0f, inf);
+    batch.AddConstraint(indices[static_cast<size_t>(last)], &bodyB, offsetB, Quat::Identity(), 0.0f, 999.0f, inf);
+    batch.SetActiveConstraintCount(2);
+    pins.AddBatch(std::move(batch));
+}
+
+// [SECTION] Strain and cutting
+
+float RopeGenerator::StrainRatio() const {
+    const Rope* r = rope.Get();
+    if (!r) return 1.0f;
+    float rest = r->RestLength();
+    if (!(rest > 0.0f)) return 1.0f;
+    return r->CurrentLength() / rest;
+}
+
+void RopeGenerator::OnUpdate() {
+    if (updateThickness) {
+        if (LevelData* level = LevelData::Instance.Require("LevelData", "RopeGenerator")) {
+            ropeStrainMaxValueBeforeTearing = level->currentRopeTearValue;
+        }
+    }
+    CheckStrain();
+    if (updateThickness && rope) UpdateColorAndThickness();
+}
+
+void RopeGenerator::CheckStrain() {
+    if (!rope || startedCutRoutine) return;
+    if (StrainRatio() > ropeStrainMaxValueBeforeTearing) {
+        cutRopeRoutine = StartRoutine(WaitBeforeCut());
+        startedCutRoutine = true;
+    }
+}
+
+Routine RopeGenerator::WaitBeforeCut() {
+    LevelData* level = LevelData::Instance.Require("LevelData", "RopeGenerator");
+    float wait = level ? level->ropeCutWaitTimeOnStretchedToLimit : 1.0f;
+    co_await WaitForSeconds{wait};
+    Cut();
+}
+
+void RopeGenerator::UpdateColorAndThickness() {
+    float m = ropeStrainMaxValueBeforeTearing;
+    float t = m != 0.0f ? (m - StrainRatio()) / m : 0.0f;
+    if (!(t >= 0.0f)) t = 0.0f;  // also catches NaN
+    if (RopeTubeRenderer* tube = extrudedRenderer.Get()) {
+        tube->thicknessScale = std::max(ropeThicknessMax * t, ropeThicknessMin);
+    }
+    if (Rope* r = rope.Get()) {
+        r->RendererMaterial().color = LerpUnclamped(tensionColor, normalColor, MathUtil::Clamp01(t));
+    }
+}
+
+void RopeGenerator::AddedRope(Vec3, Ref<SceneObject>) {
+    if (cutRopeRoutine) StopRoutine(cutRopeRoutine);
+    startedCutRoutine = false;
+}
+
+void RopeGenerator::Cut() {
+    if (hasBeenCut) return;
+    hasBeenCut = true;
+    Rope* r = rope.Get();
+    if (!r) return;
+    RopePinConstraints& pins = r->PinConstraints();
+    pins.RemoveAllBatches();
+    pins.DeactivateAllConstraints();
+    int elements = static_cast<int>(r->Elements().size());
+    if (elements > 0) r->Tear(elements / 2);
+    r->RebuildConstraintsFromElements();
+    RopePullerMain* puller = GetComponent<RopePullerMain>();
+    if (puller) {
+        // A torn rope isn't reeled into nothing: the holder stops with the cut.
+        if (RopeHolder* holder = puller->ropeHolder.Get()) holder->isCut = true;
+        puller->Cut();
+    }
+    if (LevelData* level = LevelData::Instance.Require("LevelData", "RopeGenerator")) level->RopeCut();
+}

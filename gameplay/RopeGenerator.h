@@ -1,0 +1,79 @@
+#pragma once
+// RopeGenerator: builds a puller's physics rope and watches it.
+//
+// Construction (GenerateRope): a straight rope from the holder to the pulled object, drawn as a
+// coloured tube, first particle pinned to the holder, last to the object; every particle collides
+// with everything. retractMultiple = distance / 100, capped at 1, scales the holder's reeling.
+//
+// Strain (every frame, armed one second after the first frame): s = current length / rest
+// length. The colour blends from tensionColor to normalColor and the tube thins as s approaches
+// the level's tear threshold M: t = max(0, (M - s) / M). A rope over M starts a wait of
+// LevelData.ropeCutWaitTimeOnStretchedToLimit, then is cut — unless a rope is added meanwhile.
+//
+// Cut: once only — releases both pins, tears the rope in the middle, stops its holder's reeling,
+// makes its puller fall and lowers the level's active-rope count.
+//
+// Order on GAME_OVER: on the puller template this component comes before RopePullerMain, so it
+// subscribes first and cuts first: a hauling puller falls to the ground (its Cut runs while it is
+// still hauling) before its own GAME_OVER handler puts it in STOP.
+#include "platform/core/ColorRGBA.h"
+#include "platform/render/Material.h"
+#include "platform/rope/RopeSection.h"
+#include "platform/runtime/Routine.h"
+#include "platform/scene/Component.h"
+
+class Rope;
+class RopeCollider;
+class RopeSolver;
+class RopeTubeRenderer;
+
+class RopeGenerator : public Component {
+public:
+    static void Reflect(TypeBuilder<RopeGenerator>& type);
+
+    Ref<Rope> rope;
+    Material material;
+    float blueprintResolution = 0.0f;
+    float blueprintThickness = 0.0f;
+    float ropeThicknessMax = 0.0f;
+    float ropeThicknessMin = 0.0f;
+    int32_t blueprintPooledParticles = 0;
+    Ref<RopeSolver> solver;
+    float ropeStrainMaxValueBeforeTearing = 50.0f;
+    ColorRGBA normalColor = ColorRGBA::Green();
+    ColorRGBA tensionColor = ColorRGBA::Red();
+    RopeSection section;
+    float retractMultiple = 0.0f;
+    Ref<RopeTubeRenderer> extrudedRenderer;
+    bool updateThickness = false;
+    RoutineHandle cutRopeRoutine;
+    bool hasBeenCut = false;
+    bool startedCutRoutine = false;
+    // How much the rope stretches under load, metres per newton per element (0: not at all).
+    float ropeStretchCompliance = 0.0f;
+
+    Rope* GenerateRope(Vec3 pointA, Vec3 pointB, RopeCollider& start, RopeCollider& end);
+    void Cut();
+    void CheckStrain();
+    // Current length / rest length; 1 (unstrained) for a rope without rest length.
+    float StrainRatio() const;
+
+protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnStart() override;
+    void OnUpdate() override;
+    void OnDisable() override;
+
+private:
+    void PinRope(Rope& target, RopeCollider& bodyA, RopeCollider& bodyB, Vec3 offsetA, Vec3 offsetB);
+    void AddedRope(Vec3 d, Ref<SceneObject> ropePuller);
+    void Started() {}
+    void Cleared() {}
+    void GameOver() { Cut(); }
+    void UpdateColorAndThickness();
+    Routine Arm();
+    Routine WaitBeforeCut();
+
+    Callback onStarted, onCleared, onGameOver;
+};
