@@ -4,6 +4,7 @@
 
 std::string GameplayLevel::Json() const {
     std::string body = flying ? R"J("mass": 2, "useGravity": false)J" : crateBody;
+    std::string height = flying ? "20" : "1.5";  // a flying crate starts in the air
     std::string comma = [](const std::string& s) { return s.empty() ? std::string() : ", " + s; }(pullerExtra);
     return std::string(R"J({"objects": [
   {"id": "managers", "name": "Managers", "components": [
@@ -30,7 +31,7 @@ std::string GameplayLevel::Json() const {
   {"id": "ghost", "name": "Ghost", "active": false},
   {"name": "Ground", "tag": "Ground", "position": [0, -0.5, 10], "scale": [60, 1, 120],
    "components": [{"type": "BoxCollider"}]},
-  {"id": "crateBody", "name": "CrateBody", "layer": 8, "position": [0, 1.5, 30],
+  {"id": "crateBody", "name": "CrateBody", "layer": 8, "position": [0, )J" + height + R"J(, 30],
    "components": [{"type": "Rigidbody", )J" +
            body + R"J(, "isKinematic": true}, {"type": "BoxCollider", "size": [4, 3, 4]},
                   {"type": "RopeRigidbody", "kinematicForParticles": true}, {"type": "RopeCollider"},)J" +
@@ -38,7 +39,7 @@ std::string GameplayLevel::Json() const {
                   {"type": "ObjectToPull", "mainObjectAttach": {"ref": "attach"}, "isFlying": )J" +
            (flying ? "true" : "false") + R"J(}],
    "children": [{"id": "attach", "name": "Attach"}]},
-  {"id": "crate", "name": "Crate", "tag": "MainObject", "layer": 9, "position": [0, 1.5, 30],
+  {"id": "crate", "name": "Crate", "tag": "MainObject", "layer": 9, "position": [0, )J" + height + R"J(, 30],
    "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [4, 3, 4]},
                   {"type": "MainObjectPulled", "objectToPull": {"ref": "crateBody", "component": "ObjectToPull"}}]})J" +
            (extraObjects.empty() ? "" : ",\n" + extraObjects) + R"J(
