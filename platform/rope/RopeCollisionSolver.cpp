@@ -153,8 +153,10 @@ void RopeCollisionSolver::SolveContacts(RopeParticles& P, RopeBodies& B, float h
         float C = Dot(x - hit.point, hit.normal) - radius;
         if (C >= 0.0f) continue;
         // Where this surface point was when the substep began: how deep the particle already was.
-        Vec3 local = body.ToLocal(hit.point);
-        Vec3 surfaceBefore = body.PointPrevious(local);
+        // Most contacts are with colliders that don't move (the ground): skip the pose arithmetic.
+        const bool still = !body.dynamic && body.previousPosition == body.position && body.previousRotation == body.rotation;
+        Vec3 local = still ? Vec3{} : body.ToLocal(hit.point);
+        Vec3 surfaceBefore = still ? hit.point : body.PointPrevious(local);
         float before = Dot(start - surfaceBefore, hit.normal) - radius;
         float depth = -C;
         float overlap = std::clamp(-before, 0.0f, depth);
@@ -172,7 +174,7 @@ void RopeCollisionSolver::SolveContacts(RopeParticles& P, RopeBodies& B, float h
         body.ApplyPositionImpulse(hit.normal * -dl, r);
 
         // Friction against the surface's own motion over this substep.
-        Vec3 surface = body.PointWorld(local) - surfaceBefore;
+        Vec3 surface = still ? Vec3{} : body.PointWorld(local) - surfaceBefore;
         Vec3 rel = (x - P.previousPositions[k]) - surface;
         Vec3 tangent = rel - hit.normal * Dot(rel, hit.normal);
         float slide = tangent.Length();
