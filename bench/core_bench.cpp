@@ -28,6 +28,9 @@ void LoadAndStartScene(benchmark::State& state) {
     TestEngine t;
     t.WriteScene("Big", BigScene(count));
     for (auto _ : state) {
+        state.PauseTiming();
+        t.engine().Scenes().UnloadActive();  // tearing the last copy down isn't part of loading
+        state.ResumeTiming();
         t.LoadNamed("Big");
         t.RunFrame();  // OnStart for every component and the first update
     }
