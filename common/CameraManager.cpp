@@ -22,19 +22,14 @@ void CameraManager::OnCreate() {
     onStarted = Callback::Bind<&CameraManager::Started>(this);
     onCleared = Callback::Bind<&CameraManager::Cleared>(this);
     onGameOver = Callback::Bind<&CameraManager::GameOver>(this);
+    EventManager::Listen(subscriptions_, TAPPED_START, onStarted);
+    EventManager::Listen(subscriptions_, ::LEVEL_CLEAR, onCleared);
+    EventManager::Listen(subscriptions_, ::GAME_OVER, onGameOver);
 }
 
-void CameraManager::OnEnable() {
-    EventManager::StartListening(TAPPED_START, onStarted);
-    EventManager::StartListening(::LEVEL_CLEAR, onCleared);
-    EventManager::StartListening(::GAME_OVER, onGameOver);
-}
+void CameraManager::OnEnable() { subscriptions_.SubscribeAll(); }
 
-void CameraManager::OnDisable() {
-    EventManager::StopListening(TAPPED_START, onStarted);
-    EventManager::StopListening(::LEVEL_CLEAR, onCleared);
-    EventManager::StopListening(::GAME_OVER, onGameOver);
-}
+void CameraManager::OnDisable() { subscriptions_.UnsubscribeAll(); }
 
 void CameraManager::OnStart() {
     FollowCamera* camera = followCamera.Get();

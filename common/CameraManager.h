@@ -28,6 +28,7 @@ private:
     void GameOver() {}
 
     Callback onStarted, onCleared, onGameOver;
+    Subscriptions subscriptions_;
 };
 
 }  // namespace VORLA_COMMON

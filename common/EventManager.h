@@ -13,6 +13,7 @@
 #include "common/EventType.h"
 #include "common/ObjectPairEvent.h"
 #include "platform/core/Channel.h"
+#include "platform/core/Subscriptions.h"
 #include "platform/scene/Component.h"
 
 namespace VORLA_COMMON {
@@ -31,6 +32,12 @@ public:
     static void StopListening(EVENT_TYPE eventType, const ObjectPairCallback& listener);
     static void TriggerEvent_ObjectPair(EVENT_TYPE eventType, const Ref<SceneObject>& first,
                                         const Ref<SceneObject>& second);
+
+    // Adds the bus subscription of `listener` to `event` to a component's list.
+    static void Listen(Subscriptions& list, EVENT_TYPE eventType, const Callback& listener) {
+        list.Add([eventType, listener] { StartListening(eventType, listener); },
+                 [eventType, listener] { StopListening(eventType, listener); });
+    }
 
     // Every event a bus carried, after its subscribers ran (the application's outcome line and
     // --until watch it). Not part of the game's own wiring.

@@ -28,11 +28,12 @@ int32_t GameManager::NextLevelNumber(int32_t n, int32_t total) {
 void GameManager::OnCreate() {
     Instance = this;
     onStarted = Callback::Bind<&GameManager::Started>(this);
+    EventManager::Listen(subscriptions_, TAPPED_START, onStarted);
 }
 
-void GameManager::OnEnable() { EventManager::StartListening(TAPPED_START, onStarted); }
+void GameManager::OnEnable() { subscriptions_.SubscribeAll(); }
 
-void GameManager::OnDisable() { EventManager::StopListening(TAPPED_START, onStarted); }
+void GameManager::OnDisable() { subscriptions_.UnsubscribeAll(); }
 
 void GameManager::OnStart() {
     ISettingsStore& settings = GetEngine().Settings();

@@ -35,6 +35,7 @@ private:
     void Started() {}
 
     Callback onStarted;
+    Subscriptions subscriptions_;
 };
 
 }  // namespace VORLA_COMMON

@@ -25,19 +25,14 @@ void GameStateManager::OnCreate() {
     onStarted = Callback::Bind<&GameStateManager::Started>(this);
     onCleared = Callback::Bind<&GameStateManager::Cleared>(this);
     onGameOver = Callback::Bind<&GameStateManager::GameOver>(this);
+    EventManager::Listen(subscriptions_, TAPPED_START, onStarted);
+    EventManager::Listen(subscriptions_, ::LEVEL_CLEAR, onCleared);
+    EventManager::Listen(subscriptions_, ::GAME_OVER, onGameOver);
 }
 
-void GameStateManager::OnEnable() {
-    EventManager::StartListening(TAPPED_START, onStarted);
-    EventManager::StartListening(::LEVEL_CLEAR, onCleared);
-    EventManager::StartListening(::GAME_OVER, onGameOver);
-}
+void GameStateManager::OnEnable() { subscriptions_.SubscribeAll(); }
 
-void GameStateManager::OnDisable() {
-    EventManager::StopListening(TAPPED_START, onStarted);
-    EventManager::StopListening(::LEVEL_CLEAR, onCleared);
-    EventManager::StopListening(::GAME_OVER, onGameOver);
-}
+void GameStateManager::OnDisable() { subscriptions_.UnsubscribeAll(); }
 
 void GameStateManager::Started() { gameState = GAME_ACTIVE; }
 

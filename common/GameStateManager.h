@@ -30,6 +30,7 @@ private:
     void GameOver();
 
     Callback onStarted, onCleared, onGameOver;
+    Subscriptions subscriptions_;
 };
 
 }  // namespace VORLA_COMMON

@@ -11,9 +11,12 @@ void Test1::Reflect(TypeBuilder<Test1>& type) {
     type.Doc("Diagnostic: logs \"Some Function\" on every TAPPED_START.");
 }
 
-void Test1::OnCreate() { onStarted = Callback::Bind<&Test1::SomeFunction>(this); }
-void Test1::OnEnable() { EventManager::StartListening(TAPPED_START, onStarted); }
-void Test1::OnDisable() { EventManager::StopListening(TAPPED_START, onStarted); }
+void Test1::OnCreate() {
+    onStarted = Callback::Bind<&Test1::SomeFunction>(this);
+    EventManager::Listen(subscriptions_, TAPPED_START, onStarted);
+}
+void Test1::OnEnable() { subscriptions_.SubscribeAll(); }
+void Test1::OnDisable() { subscriptions_.UnsubscribeAll(); }
 void Test1::SomeFunction() { Log::Info("Some Function"); }
 
 }  // namespace VORLA_COMMON

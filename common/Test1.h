@@ -16,6 +16,7 @@ protected:
 private:
     void SomeFunction();
     Callback onStarted;
+    Subscriptions subscriptions_;
 };
 
 }  // namespace VORLA_COMMON

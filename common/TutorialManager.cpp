@@ -18,20 +18,14 @@ void TutorialManager::OnCreate() {
     onCleared = Callback::Bind<&TutorialManager::Cleared>(this);
     onGameOver = Callback::Bind<&TutorialManager::GameOver>(this);
     onTutorialHide = Callback::Bind<&TutorialManager::HideTutorial>(this);
+    EventManager::Listen(subscriptions_, TAPPED_START, onStarted);
+    EventManager::Listen(subscriptions_, ::LEVEL_CLEAR, onCleared);
+    EventManager::Listen(subscriptions_, ::GAME_OVER, onGameOver);
+    EventManager::Listen(subscriptions_, TUTORIAL_HIDE, onTutorialHide);
 }
 
-void TutorialManager::OnEnable() {
-    EventManager::StartListening(TAPPED_START, onStarted);
-    EventManager::StartListening(::LEVEL_CLEAR, onCleared);
-    EventManager::StartListening(::GAME_OVER, onGameOver);
-    EventManager::StartListening(TUTORIAL_HIDE, onTutorialHide);
-}
+void TutorialManager::OnEnable() { subscriptions_.SubscribeAll(); }
 
-void TutorialManager::OnDisable() {
-    EventManager::StopListening(TAPPED_START, onStarted);
-    EventManager::StopListening(::LEVEL_CLEAR, onCleared);
-    EventManager::StopListening(::GAME_OVER, onGameOver);
-    EventManager::StopListening(TUTORIAL_HIDE, onTutorialHide);
-}
+void TutorialManager::OnDisable() { subscriptions_.UnsubscribeAll(); }
 
 }  // namespace VORLA_COMMON

@@ -22,6 +22,7 @@ protected:
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
+    Subscriptions subscriptions_;
 };
 
 }  // namespace VORLA_COMMON

@@ -47,17 +47,13 @@ void UIManager::OnCreate() {
     Instance = this;
     onCleared = Callback::Bind<&UIManager::LevelCleared>(this);
     onGameOver = Callback::Bind<&UIManager::GameOver>(this);
+    EventManager::Listen(subscriptions_, ::LEVEL_CLEAR, onCleared);
+    EventManager::Listen(subscriptions_, ::GAME_OVER, onGameOver);
 }
 
-void UIManager::OnEnable() {
-    EventManager::StartListening(::LEVEL_CLEAR, onCleared);
-    EventManager::StartListening(::GAME_OVER, onGameOver);
-}
+void UIManager::OnEnable() { subscriptions_.SubscribeAll(); }
 
-void UIManager::OnDisable() {
-    EventManager::StopListening(::LEVEL_CLEAR, onCleared);
-    EventManager::StopListening(::GAME_OVER, onGameOver);
-}
+void UIManager::OnDisable() { subscriptions_.UnsubscribeAll(); }
 
 void UIManager::OnStart() { Show(panelDialogueStart, true, "panelDialogueStart"); }
 

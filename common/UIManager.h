@@ -51,6 +51,7 @@ protected:
 
 private:
     void Show(const Ref<SceneObject>& panel, bool visible, const char* field) const;
+    Subscriptions subscriptions_;
 };
 
 }  // namespace VORLA_COMMON

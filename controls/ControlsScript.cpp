@@ -33,21 +33,15 @@ void ControlsScript::OnCreate() {
     onStarted = Callback::Bind<&ControlsScript::Started>(this);
     onCleared = Callback::Bind<&ControlsScript::Cleared>(this);
     onGameOver = Callback::Bind<&ControlsScript::GameOver>(this);
+    EventManager::Listen(subscriptions_, TAPPED_START, onStarted);
+    EventManager::Listen(subscriptions_, LEVEL_CLEAR, onCleared);
+    EventManager::Listen(subscriptions_, GAME_OVER, onGameOver);
+    subscriptions_.Add(LevelData::NoMorePullersLeft, LevelData::NoMorePullers::Bind<&ControlsScript::PullersFinished>(this));
 }
 
-void ControlsScript::OnEnable() {
-    EventManager::StartListening(TAPPED_START, onStarted);
-    EventManager::StartListening(LEVEL_CLEAR, onCleared);
-    EventManager::StartListening(GAME_OVER, onGameOver);
-    LevelData::NoMorePullersLeft.Subscribe(LevelData::NoMorePullers::Bind<&ControlsScript::PullersFinished>(this));
-}
+void ControlsScript::OnEnable() { subscriptions_.SubscribeAll(); }
 
-void ControlsScript::OnDisable() {
-    EventManager::StopListening(TAPPED_START, onStarted);
-    EventManager::StopListening(LEVEL_CLEAR, onCleared);
-    EventManager::StopListening(GAME_OVER, onGameOver);
-    LevelData::NoMorePullersLeft.Unsubscribe(LevelData::NoMorePullers::Bind<&ControlsScript::PullersFinished>(this));
-}
+void ControlsScript::OnDisable() { subscriptions_.UnsubscribeAll(); }
 
 std::optional<Vec3> ControlsScript::GroundUnderPointer() const {
     Camera* camera = Camera::Main(GetScene());

@@ -38,6 +38,7 @@ private:
     void PullersFinished() {}
 
     Callback onStarted, onCleared, onGameOver;
+    Subscriptions subscriptions_;
 };
 
 }  // namespace VORLA_CONTROLS

@@ -32,19 +32,14 @@ void MainObjectPulled::OnCreate() {
     onStarted = Callback::Bind<&MainObjectPulled::Started>(this);
     onCleared = Callback::Bind<&MainObjectPulled::Cleared>(this);
     onGameOver = Callback::Bind<&MainObjectPulled::GameOver>(this);
+    EventManager::Listen(subscriptions_, TAPPED_START, onStarted);
+    EventManager::Listen(subscriptions_, LEVEL_CLEAR, onCleared);
+    EventManager::Listen(subscriptions_, GAME_OVER, onGameOver);
 }
 
-void MainObjectPulled::OnEnable() {
-    EventManager::StartListening(TAPPED_START, onStarted);
-    EventManager::StartListening(LEVEL_CLEAR, onCleared);
-    EventManager::StartListening(GAME_OVER, onGameOver);
-}
+void MainObjectPulled::OnEnable() { subscriptions_.SubscribeAll(); }
 
-void MainObjectPulled::OnDisable() {
-    EventManager::StopListening(TAPPED_START, onStarted);
-    EventManager::StopListening(LEVEL_CLEAR, onCleared);
-    EventManager::StopListening(GAME_OVER, onGameOver);
-}
+void MainObjectPulled::OnDisable() { subscriptions_.UnsubscribeAll(); }
 
 void MainObjectPulled::OnUpdate() {
     if (!GameStateManager::IsGameActive("MainObjectPulled")) return;

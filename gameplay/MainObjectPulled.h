@@ -48,4 +48,5 @@ private:
     void GameOver();
 
     Callback onStarted, onCleared, onGameOver;
+    Subscriptions subscriptions_;
 };

@@ -39,23 +39,16 @@ void ObjectToPull::OnCreate() {
     ropeBody_ = Ref<RopeRigidbody>(GetComponent<RopeRigidbody>());
     constantForce_ = Ref<ConstantForce>(GetComponent<ConstantForce>());
     if (!body_) Log::Error("ObjectToPull " + Object().Path() + ": needs a Rigidbody on its object");
+    subscriptions_.Add(InGameUI::OnRetractRopes, InGameUI::RetractRopes::Bind<&ObjectToPull::StartedPulling>(this));
+    subscriptions_.Add(RopeHolder::OnAddedRope, RopeHolder::AddedRope::Bind<&ObjectToPull::AddedRope>(this));
+    EventManager::Listen(subscriptions_, TAPPED_START, onStarted);
+    EventManager::Listen(subscriptions_, LEVEL_CLEAR, onCleared);
+    EventManager::Listen(subscriptions_, GAME_OVER, onGameOver);
 }
 
-void ObjectToPull::OnEnable() {
-    InGameUI::OnRetractRopes.Subscribe(InGameUI::RetractRopes::Bind<&ObjectToPull::StartedPulling>(this));
-    RopeHolder::OnAddedRope.Subscribe(RopeHolder::AddedRope::Bind<&ObjectToPull::AddedRope>(this));
-    EventManager::StartListening(TAPPED_START, onStarted);
-    EventManager::StartListening(LEVEL_CLEAR, onCleared);
-    EventManager::StartListening(GAME_OVER, onGameOver);
-}
+void ObjectToPull::OnEnable() { subscriptions_.SubscribeAll(); }
 
-void ObjectToPull::OnDisable() {
-    InGameUI::OnRetractRopes.Unsubscribe(InGameUI::RetractRopes::Bind<&ObjectToPull::StartedPulling>(this));
-    RopeHolder::OnAddedRope.Unsubscribe(RopeHolder::AddedRope::Bind<&ObjectToPull::AddedRope>(this));
-    EventManager::StopListening(TAPPED_START, onStarted);
-    EventManager::StopListening(LEVEL_CLEAR, onCleared);
-    EventManager::StopListening(GAME_OVER, onGameOver);
-}
+void ObjectToPull::OnDisable() { subscriptions_.UnsubscribeAll(); }
 
 void ObjectToPull::OnStart() { currentUpForce = upForceFlying; }
 

@@ -54,4 +54,5 @@ private:
     Ref<Rigidbody> body_;
     Ref<RopeRigidbody> ropeBody_;
     Ref<ConstantForce> constantForce_;
+    Subscriptions subscriptions_;
 };

@@ -68,25 +68,17 @@ void RopeGenerator::OnCreate() {
     onCleared = Callback::Bind<&RopeGenerator::Cleared>(this);
     onGameOver = Callback::Bind<&RopeGenerator::GameOver>(this);
     solver = Ref<RopeSolver>(GetScene().FindFirst<RopeSolver>(false));
+    EventManager::Listen(subscriptions_, TAPPED_START, onStarted);
+    EventManager::Listen(subscriptions_, LEVEL_CLEAR, onCleared);
+    EventManager::Listen(subscriptions_, GAME_OVER, onGameOver);
+    subscriptions_.Add(GoalTrigger::OnCutRope, GoalTrigger::CutRope::Bind<&RopeGenerator::Cut>(this));
+    subscriptions_.Add(InGameUI::OnCutActiveRopes, InGameUI::CutActiveRopes::Bind<&RopeGenerator::Cut>(this));
+    subscriptions_.Add(RopeHolder::OnAddedRope, RopeHolder::AddedRope::Bind<&RopeGenerator::AddedRope>(this));
 }
 
-void RopeGenerator::OnEnable() {
-    EventManager::StartListening(TAPPED_START, onStarted);
-    EventManager::StartListening(LEVEL_CLEAR, onCleared);
-    EventManager::StartListening(GAME_OVER, onGameOver);
-    GoalTrigger::OnCutRope.Subscribe(GoalTrigger::CutRope::Bind<&RopeGenerator::Cut>(this));
-    InGameUI::OnCutActiveRopes.Subscribe(InGameUI::CutActiveRopes::Bind<&RopeGenerator::Cut>(this));
-    RopeHolder::OnAddedRope.Subscribe(RopeHolder::AddedRope::Bind<&RopeGenerator::AddedRope>(this));
-}
+void RopeGenerator::OnEnable() { subscriptions_.SubscribeAll(); }
 
-void RopeGenerator::OnDisable() {
-    EventManager::StopListening(TAPPED_START, onStarted);
-    EventManager::StopListening(LEVEL_CLEAR, onCleared);
-    EventManager::StopListening(GAME_OVER, onGameOver);
-    GoalTrigger::OnCutRope.Unsubscribe(GoalTrigger::CutRope::Bind<&RopeGenerator::Cut>(this));
-    InGameUI::OnCutActiveRopes.Unsubscribe(InGameUI::CutActiveRopes::Bind<&RopeGenerator::Cut>(this));
-    RopeHolder::OnAddedRope.Unsubscribe(RopeHolder::AddedRope::Bind<&RopeGenerator::AddedRope>(this));
-}
+void RopeGenerator::OnDisable() { subscriptions_.UnsubscribeAll(); }
 
 void RopeGenerator::OnStart() {
     ropeStrainMaxValueBeforeTearing = 50.0f;

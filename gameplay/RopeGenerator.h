@@ -76,4 +76,5 @@ private:
     Routine WaitBeforeCut();
 
     Callback onStarted, onCleared, onGameOver;
+    Subscriptions subscriptions_;
 };

@@ -35,19 +35,16 @@ void RopeHolder::Reflect(TypeBuilder<RopeHolder>& type) {
     type.Method("RetractFaster", &RopeHolder::RetractFaster, "reel at the power speed");
 }
 
-void RopeHolder::OnEnable() {
-    InGameUI::OnRetractRopes.Subscribe(InGameUI::RetractRopes::Bind<&RopeHolder::Retract>(this));
-    MainObjectPulled::OnCutRope.Subscribe(MainObjectPulled::CutRope::Bind<&RopeHolder::CutRope>(this));
-    InGameUI::OnCutActiveRopes.Subscribe(InGameUI::CutActiveRopes::Bind<&RopeHolder::CutRope>(this));
-    ObjectToPull::OnCutRope.Subscribe(ObjectToPull::CutRope::Bind<&RopeHolder::CutRope>(this));
+void RopeHolder::OnCreate() {
+    subscriptions_.Add(InGameUI::OnRetractRopes, InGameUI::RetractRopes::Bind<&RopeHolder::Retract>(this));
+    subscriptions_.Add(MainObjectPulled::OnCutRope, MainObjectPulled::CutRope::Bind<&RopeHolder::CutRope>(this));
+    subscriptions_.Add(InGameUI::OnCutActiveRopes, InGameUI::CutActiveRopes::Bind<&RopeHolder::CutRope>(this));
+    subscriptions_.Add(ObjectToPull::OnCutRope, ObjectToPull::CutRope::Bind<&RopeHolder::CutRope>(this));
 }
 
-void RopeHolder::OnDisable() {
-    InGameUI::OnRetractRopes.Unsubscribe(InGameUI::RetractRopes::Bind<&RopeHolder::Retract>(this));
-    MainObjectPulled::OnCutRope.Unsubscribe(MainObjectPulled::CutRope::Bind<&RopeHolder::CutRope>(this));
-    InGameUI::OnCutActiveRopes.Unsubscribe(InGameUI::CutActiveRopes::Bind<&RopeHolder::CutRope>(this));
-    ObjectToPull::OnCutRope.Unsubscribe(ObjectToPull::CutRope::Bind<&RopeHolder::CutRope>(this));
-}
+void RopeHolder::OnEnable() { subscriptions_.SubscribeAll(); }
+
+void RopeHolder::OnDisable() { subscriptions_.UnsubscribeAll(); }
 
 float RopeHolder::ScaledRetractSpeed() const {
     RopeGenerator* generator = ropeGenerator.Get();

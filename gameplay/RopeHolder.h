@@ -40,6 +40,7 @@ public:
     float ScaledRetractSpeed() const;
 
 protected:
+    void OnCreate() override;
     void OnEnable() override;
     void OnUpdate() override;
     void OnDisable() override;
@@ -48,4 +49,6 @@ private:
     // Subscribed to the cut channels for the interface's sake; stopping is the generator's job
     // (it sets isCut when it cuts this holder's rope).
     void CutRope() {}
+
+    Subscriptions subscriptions_;
 };

@@ -41,27 +41,18 @@ void RopePullerMain::OnCreate() {
     onStarted = Callback::Bind<&RopePullerMain::Started>(this);
     onCleared = Callback::Bind<&RopePullerMain::Cleared>(this);
     onGameOver = Callback::Bind<&RopePullerMain::GameOver>(this);
+    subscriptions_.Add(RopeHolder::OnAddedRope, RopeHolder::AddedRope::Bind<&RopePullerMain::AddedRope>(this));
+    subscriptions_.Add(InGameUI::OnClickedRopeBtn, InGameUI::ClickedRopeBtn::Bind<&RopePullerMain::ClickRopeBtn>(this));
+    subscriptions_.Add(InGameUI::OnUnClickedRopeBtn, InGameUI::UnClickedRopeBtn::Bind<&RopePullerMain::UnClickRopeBtn>(this));
+    subscriptions_.Add(GoalTrigger::OnCutRope, GoalTrigger::CutRope::Bind<&RopePullerMain::Cut>(this));
+    EventManager::Listen(subscriptions_, TAPPED_START, onStarted);
+    EventManager::Listen(subscriptions_, LEVEL_CLEAR, onCleared);
+    EventManager::Listen(subscriptions_, GAME_OVER, onGameOver);
 }
 
-void RopePullerMain::OnEnable() {
-    RopeHolder::OnAddedRope.Subscribe(RopeHolder::AddedRope::Bind<&RopePullerMain::AddedRope>(this));
-    InGameUI::OnClickedRopeBtn.Subscribe(InGameUI::ClickedRopeBtn::Bind<&RopePullerMain::ClickRopeBtn>(this));
-    InGameUI::OnUnClickedRopeBtn.Subscribe(InGameUI::UnClickedRopeBtn::Bind<&RopePullerMain::UnClickRopeBtn>(this));
-    GoalTrigger::OnCutRope.Subscribe(GoalTrigger::CutRope::Bind<&RopePullerMain::Cut>(this));
-    EventManager::StartListening(TAPPED_START, onStarted);
-    EventManager::StartListening(LEVEL_CLEAR, onCleared);
-    EventManager::StartListening(GAME_OVER, onGameOver);
-}
+void RopePullerMain::OnEnable() { subscriptions_.SubscribeAll(); }
 
-void RopePullerMain::OnDisable() {
-    RopeHolder::OnAddedRope.Unsubscribe(RopeHolder::AddedRope::Bind<&RopePullerMain::AddedRope>(this));
-    InGameUI::OnClickedRopeBtn.Unsubscribe(InGameUI::ClickedRopeBtn::Bind<&RopePullerMain::ClickRopeBtn>(this));
-    InGameUI::OnUnClickedRopeBtn.Unsubscribe(InGameUI::UnClickedRopeBtn::Bind<&RopePullerMain::UnClickRopeBtn>(this));
-    GoalTrigger::OnCutRope.Unsubscribe(GoalTrigger::CutRope::Bind<&RopePullerMain::Cut>(this));
-    EventManager::StopListening(TAPPED_START, onStarted);
-    EventManager::StopListening(LEVEL_CLEAR, onCleared);
-    EventManager::StopListening(GAME_OVER, onGameOver);
-}
+void RopePullerMain::OnDisable() { subscriptions_.UnsubscribeAll(); }
 
 void RopePullerMain::OnStart() {
     clipsetController = Ref<ClipsetController>(GetComponent<ClipsetController>());

@@ -58,4 +58,5 @@ private:
     void GameOver();
 
     Callback onStarted, onCleared, onGameOver;
+    Subscriptions subscriptions_;
 };

@@ -16,14 +16,14 @@ void RopePullerNew::Reflect(TypeBuilder<RopePullerNew>& type) {
     type.Method("SetUp", &RopePullerNew::SetUp, "face the target and start pushing");
 }
 
-void RopePullerNew::OnEnable() {
-    MainObjectPulled::OnPullerAttached.Subscribe(MainObjectPulled::PullerAttached::Bind<&RopePullerNew::StartPulling>(this));
+void RopePullerNew::OnCreate() {
+    subscriptions_.Add(MainObjectPulled::OnPullerAttached,
+                       MainObjectPulled::PullerAttached::Bind<&RopePullerNew::StartPulling>(this));
 }
 
-void RopePullerNew::OnDisable() {
-    MainObjectPulled::OnPullerAttached.Unsubscribe(
-        MainObjectPulled::PullerAttached::Bind<&RopePullerNew::StartPulling>(this));
-}
+void RopePullerNew::OnEnable() { subscriptions_.SubscribeAll(); }
+
+void RopePullerNew::OnDisable() { subscriptions_.UnsubscribeAll(); }
 
 void RopePullerNew::SetUp() {
     if (SceneObject* t = target.Get()) GetTransform().LookAt(t->GetTransform().Position(), Vec3::Up());

@@ -16,10 +16,13 @@ public:
     void SetUp();
 
 protected:
+    void OnCreate() override;
     void OnEnable() override;
     void OnUpdate() override;
     void OnDisable() override;
 
 private:
     void StartPulling() { SetUp(); }
+
+    Subscriptions subscriptions_;
 };

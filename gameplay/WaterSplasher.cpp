@@ -11,13 +11,13 @@ void WaterSplasher::Reflect(TypeBuilder<WaterSplasher>& type) {
     type.Field("isFollowing", &WaterSplasher::isFollowing, "following the pulled object");
 }
 
-void WaterSplasher::OnEnable() {
-    RopeHolder::OnAddedRope.Subscribe(RopeHolder::AddedRope::Bind<&WaterSplasher::StartFollowing>(this));
+void WaterSplasher::OnCreate() {
+    subscriptions_.Add(RopeHolder::OnAddedRope, RopeHolder::AddedRope::Bind<&WaterSplasher::StartFollowing>(this));
 }
 
-void WaterSplasher::OnDisable() {
-    RopeHolder::OnAddedRope.Unsubscribe(RopeHolder::AddedRope::Bind<&WaterSplasher::StartFollowing>(this));
-}
+void WaterSplasher::OnEnable() { subscriptions_.SubscribeAll(); }
+
+void WaterSplasher::OnDisable() { subscriptions_.UnsubscribeAll(); }
 
 void WaterSplasher::StartFollowing(Vec3, Ref<SceneObject>) { isFollowing = true; }
 

@@ -9,10 +9,13 @@ public:
     bool isFollowing = false;
 
 protected:
+    void OnCreate() override;
     void OnEnable() override;
     void OnUpdate() override;
     void OnDisable() override;
 
 private:
     void StartFollowing(Vec3 d, Ref<SceneObject> ropeHolder);
+
+    Subscriptions subscriptions_;
 };

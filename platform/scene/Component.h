@@ -23,6 +23,7 @@
 
 #include "platform/core/Delegate.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Subscriptions.h"
 #include "platform/runtime/GameTime.h"
 #include "platform/runtime/Routine.h"
 #include "platform/scene/Json.h"
