@@ -46,7 +46,10 @@ void MainObjectPulled::OnUpdate() {
     ObjectToPull* pulled = objectToPull.Get();
     SceneObject* attach = pulled ? pulled->mainObjectAttach.Get() : nullptr;
     if (!attach) {
-        Log::Error("MainObjectPulled " + Object().Path() + ": objectToPull and its mainObjectAttach are required");
+        if (!reportedMissingAttach_) {
+            Log::Error("MainObjectPulled " + Object().Path() + ": objectToPull and its mainObjectAttach are required");
+        }
+        reportedMissingAttach_ = true;
         return;
     }
     Transform& t = GetTransform();

@@ -48,5 +48,6 @@ private:
     void GameOver();
 
     Callback onStarted, onCleared, onGameOver;
+    bool reportedMissingAttach_ = false;  // a malformed level is reported once, not every frame
     Subscriptions subscriptions_;
 };

@@ -20,6 +20,9 @@ ObjectToPull* ObjectToPullManager::Current(std::string_view reader) {
     ObjectToPullManager* m = Instance.Require("ObjectToPullManager", reader);
     if (!m) return nullptr;
     ObjectToPull* current = m->currentObjectToPull.Get();
-    if (!current) Log::Error("ObjectToPullManager.currentObjectToPull is not set (needed by " + std::string(reader) + ")");
+    if (!current && !m->reportedMissing_) {
+        m->reportedMissing_ = true;  // once: readers ask every frame
+        Log::Error("ObjectToPullManager.currentObjectToPull is not set (needed by " + std::string(reader) + ")");
+    }
     return current;
 }

@@ -19,4 +19,7 @@ public:
 
 protected:
     void OnCreate() override;
+
+private:
+    bool reportedMissing_ = false;
 };
