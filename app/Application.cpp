@@ -195,7 +195,7 @@ int Run(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks)
     FramePacer pacer(presentation.Shown() && !presentation.VsyncOn());
     for (long long frame = 0; frame < maxFrames; ++frame) {
         if (hooks.beforeFrame) hooks.beforeFrame(frame);
-        frameDt = windowed ? pacer.NextFrameTime(1e-4f, std::min(1.0f, project.maxDeltaTime)) : cl.dt;
+        frameDt = windowed ? pacer.NextFrameTime(1e-4f, std::min(1.0f, project.maxDeltaTime), presentation.Idle()) : cl.dt;
         if (script) {
             if (auto recorded = script->DtAt(frame)) frameDt = *recorded;
         }

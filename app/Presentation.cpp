@@ -50,6 +50,7 @@ bool Presentation::OpenOffscreen(Vec2 screen, std::string& error) {
 
 bool Presentation::VsyncOn() const { return window_ && window_->VsyncOn(); }
 bool Presentation::Shown() const { return input_ && !window_->Offscreen(); }
+bool Presentation::Idle() const { return Shown() && window_->Idle(); }
 
 const std::string& Presentation::RendererDescription() const {
     static const std::string none = "none";

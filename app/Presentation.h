@@ -32,6 +32,8 @@ public:
     bool VsyncOn() const;
     // A window someone looks at (not SDL's offscreen driver): worth pacing to the display rate.
     bool Shown() const;
+    // A shown window that is minimised now.
+    bool Idle() const;
     const std::string& RendererDescription() const;
 
     // This frame's input events (window only; empty otherwise).

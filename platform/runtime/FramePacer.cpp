@@ -7,14 +7,14 @@
 FramePacer::FramePacer(bool sleepToRate, float targetSeconds)
     : sleep_(sleepToRate), target_(targetSeconds), frequency_(std::max<uint64_t>(1, SDL_GetPerformanceFrequency())) {}
 
-float FramePacer::NextFrameTime(float minSeconds, float maxSeconds) {
+float FramePacer::NextFrameTime(float minSeconds, float maxSeconds, bool idle) {
     uint64_t now = SDL_GetPerformanceCounter();
     if (last_ == 0) {
         last_ = now;
         return std::clamp(target_, minSeconds, maxSeconds);
     }
     double elapsed = static_cast<double>(now - last_) / static_cast<double>(frequency_);
-    if (sleep_ && elapsed < target_) {
+    if ((sleep_ || idle) && elapsed < target_) {
         SDL_Delay(static_cast<Uint32>((target_ - elapsed) * 1000.0));
         now = SDL_GetPerformanceCounter();
         elapsed = static_cast<double>(now - last_) / static_cast<double>(frequency_);

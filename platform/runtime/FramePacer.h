@@ -11,8 +11,9 @@ public:
     // `sleepToRate`: no vsync on a shown window.
     FramePacer(bool sleepToRate, float targetSeconds = 1.0f / 60.0f);
     // Seconds since the previous call (the first call: one target frame), kept within
-    // [minSeconds, maxSeconds] so a recording holds only valid frame times.
-    float NextFrameTime(float minSeconds = 1e-4f, float maxSeconds = 1.0f);
+    // [minSeconds, maxSeconds] so a recording holds only valid frame times. `idle`: sleep to
+    // the target rate this frame even with vsync (a minimised window's swaps don't wait).
+    float NextFrameTime(float minSeconds = 1e-4f, float maxSeconds = 1.0f, bool idle = false);
 
 private:
     bool sleep_;

@@ -113,4 +113,8 @@ ScreenFit Window::Fit() const {
 
 void Window::Present() { SDL_GL_SwapWindow(impl_->window); }
 
+bool Window::Idle() const {
+    return !offscreen_ && (SDL_GetWindowFlags(impl_->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
 uint32_t Window::Id() const { return SDL_GetWindowID(impl_->window); }

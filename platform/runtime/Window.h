@@ -46,6 +46,8 @@ public:
     // The window the input backend's events belong to.
     uint32_t Id() const;
     bool VsyncOn() const { return vsync_; }
+    // Minimised or hidden: nothing to show, and swaps may not wait for the display.
+    bool Idle() const;
     bool Offscreen() const { return offscreen_; }
     // SDL's video driver: "x11", "wayland", "offscreen"...
     const std::string& Driver() const { return driver_; }
