@@ -12,13 +12,27 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
     return r;
 }
 
+SceneRenderer::~SceneRenderer() {
+    if (lastFrameFence_) glDeleteSync(static_cast<GLsync>(lastFrameFence_));
+}
+
+void SceneRenderer::WaitForLastFrame() {
+    if (!lastFrameFence_) return;
+    auto fence = static_cast<GLsync>(lastFrameFence_);
+    glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1'000'000'000);  // at most a second
+    glDeleteSync(fence);
+    lastFrameFence_ = nullptr;
+}
+
 void SceneRenderer::RenderToWindow(Scene& scene, const ScreenFit& fit) {
+    WaitForLastFrame();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, static_cast<int>(fit.drawable.x), static_cast<int>(fit.drawable.y));
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     Collect(scene, fit.screen);
     Draw({fit.ViewportX(), fit.ViewportY(), fit.ViewportWidth(), fit.ViewportHeight(), fit.Scale()});
+    lastFrameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 PixelImage SceneRenderer::Capture(Scene& scene, Vec2 screenSize, std::string& error) {

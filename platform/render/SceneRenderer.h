@@ -17,8 +17,12 @@ class SceneRenderer {
 public:
     // Needs a current OpenGL 3.3 core context.
     static std::unique_ptr<SceneRenderer> Create(std::string& error);
+    ~SceneRenderer();
 
     // Clears the whole window (the bars black) and draws the scene into the screen's rectangle.
+    // At most one frame is in flight: it first waits until the GPU has finished the frame
+    // before, so without vsync (or on a software renderer) frames don't queue up behind the
+    // loop and input never lags more than a frame.
     void RenderToWindow(Scene& scene, const ScreenFit& fit);
     // Draws the scene at `screenSize` pixels offscreen and reads it back; empty image and a
     // reason in `error` when the target can't be made.
@@ -35,9 +39,11 @@ public:
 
 private:
     SceneRenderer() = default;
+    void WaitForLastFrame();
     std::unique_ptr<GlRenderer> gl_;
     SceneCollector collector_;
     RenderList list_;
     std::unique_ptr<OffscreenTarget> target_;
     int targetWidth_ = 0, targetHeight_ = 0;
+    void* lastFrameFence_ = nullptr;  // GLsync of the last window frame
 };
