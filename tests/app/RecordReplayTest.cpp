@@ -8,8 +8,11 @@
 #include <sstream>
 
 #include "app/Application.h"
+#include "app/ScriptTargets.h"
 #include "common/EventManager.h"
 #include "platform/core/Log.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/Scene.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TestEngine.h"
 
@@ -176,4 +179,66 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessToTheSameOutcomeAndDump) {
 
     EXPECT_NE(replayOut.find("outcome: LEVEL_CLEAR at frame 16"), std::string::npos) << replayOut;
     EXPECT_EQ(ReadTextFile(dir.File("replay.json")), dump);
+}
+
+// A level played in the window as a player would — click the start button, tap the ground
+// at two points to place two pullers — recorded, then replayed headless: the level is cleared
+// at the same frame in both, with the same final state. Real frame times, real physics and
+// ropes. (_Level2: its crate comes down and clears in about three seconds of play.)
+TEST(RecordReplay, APlayedLevelReplaysHeadlessToTheSameClearAndDump) {
+    {
+        GlTestContext gl;
+        if (!gl.Ok()) GTEST_SKIP() << gl.SkipMessage();
+    }
+    // Where the start button and the two ground points are on the 720x1280 screen, found the
+    // way input scripts find them.
+    struct Tap {
+        long long frame;
+        Vec2 at;
+    };
+    std::vector<Tap> taps;
+    {
+        MemorySettingsStore settings;
+        MemoryAnalyticsSink analytics;
+        const std::string levels = BundledLevelsDir();
+        Engine engine(ProjectSettings::Load(levels + "/project.json", "project.json"), levels, settings, analytics);
+        engine.Scenes().LoadNow("_Level2");
+        engine.RunFrame(1.0f / 60.0f);
+        Scene& scene = *engine.ActiveScene();
+        auto start = UiElementCenterForScript(scene, "StartButton");
+        auto left = WorldToScreenForScript(scene, {-4, 0, 0});
+        auto right = WorldToScreenForScript(scene, {4, 0, 0});
+        ASSERT_TRUE(start && left && right);
+        taps = {{10, *start}, {40, *left}, {46, *right}};
+    }
+    ApplicationHooks hooks;
+    hooks.beforeFrame = [&](long long frame) {
+        Uint32 w = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        for (const Tap& t : taps) {
+            // Window points: the offscreen window is the screen's size, y down.
+            int x = static_cast<int>(t.at.x), y = static_cast<int>(1280 - t.at.y);
+            if (frame == t.frame) Push(Mouse(SDL_MOUSEBUTTONDOWN, x, y, w));
+            if (frame == t.frame + 1) Push(Mouse(SDL_MOUSEBUTTONUP, x, y, w));
+        }
+    };
+    TempDir dir;
+    int windowCode = -1, replayCode = -1;
+    std::string windowOut = RunQuiet({"--scene", "_Level2", "--frames", "200000", "--until", "end", "--record",
+                                      dir.File("session.jsonl"), "--dump", dir.File("window.json"), "--data-dir",
+                                      dir.File("d1")},
+                                     windowCode, hooks);
+    ASSERT_EQ(windowCode, 0) << windowOut;
+    ASSERT_NE(windowOut.find("[info] window: "), std::string::npos) << windowOut;
+    std::string replayOut = RunQuiet({"--headless", "--scene", "_Level2", "--input", dir.File("session.jsonl"),
+                                      "--dump", dir.File("replay.json"), "--data-dir", dir.File("d2")},
+                                     replayCode);
+    ASSERT_EQ(replayCode, 0) << replayOut;
+
+    auto outcome = [](const std::string& out) {
+        size_t at = out.rfind("outcome: ");
+        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    };
+    EXPECT_NE(outcome(windowOut).find("outcome: LEVEL_CLEAR at frame "), std::string::npos) << windowOut;
+    EXPECT_EQ(outcome(replayOut), outcome(windowOut));
+    EXPECT_EQ(ReadTextFile(dir.File("replay.json")), ReadTextFile(dir.File("window.json")));
 }

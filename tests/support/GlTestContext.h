@@ -14,6 +14,7 @@ struct GlTestContext {
     std::string why;
     explicit GlTestContext(Vec2 screen = {720, 1280}) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("LP_NUM_THREADS", "2", 0);  // llvmpipe: leave the other cores to parallel tests
         KeepDriverLoaded();
         WindowOptions options;
         options.screen = screen;
