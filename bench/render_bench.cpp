@@ -1,17 +1,20 @@
-// Drawing a level: ten ropes from posts holding back a crate that a steady force pulls away
-// (the ropes taut, the crate a rigid body they hold), the ground, the posts and the crate, and
-// the first level's managers and UI canvas (its start panel over the scene), at 720x1280 on whatever OpenGL the machine has (Mesa's
-// llvmpipe software renderer offscreen in CI: SDL_VIDEODRIVER=offscreen). Reports what a frame
-// costs in simulation (Engine::RunFrame without drawing), in gathering the scene into draw
-// lists, in drawing them (waiting for the GPU to finish) and the whole frame, with draw calls
-// and triangles a frame.
+// Drawing a level: the first level being played (_Level0 after its start: the ground, goal,
+// rock, crate, camera, managers and screens) with ten ropes added, from posts on a half
+// circle to the crate, at 720x1280 on whatever OpenGL the machine has (Mesa's llvmpipe software
+// renderer offscreen in CI: SDL_VIDEODRIVER=offscreen). Reports what a frame costs in
+// simulation (Engine::RunFrame without drawing), in gathering the scene into draw lists, in
+// drawing them (waiting for the GPU to finish) and the whole frame, with draw calls and
+// triangles a frame.
 //   SDL_VIDEODRIVER=offscreen build/render_bench
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
+#include "app/Application.h"
+#include "app/ScriptTargets.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/rope/Rope.h"
 #include "platform/rope/RopeCollider.h"
@@ -24,53 +27,41 @@ namespace {
 constexpr int kRopes = 10;
 constexpr float kPi = 3.14159265f;
 
-// The crate at (0, 1.5, 12); posts on a half circle of radius 11 in front of the camera's side.
+// Posts on a half circle of radius 12 on the camera's side of the crate (at z = 34).
+const Vec3 kCrate{0, 2.0f, 34};
 Vec3 PostTop(int i) {
     float a = kPi * (0.1f + 0.8f * static_cast<float>(i) / static_cast<float>(kRopes - 1));
-    return {11.0f * std::cos(a), 2.5f, 12.0f - 11.0f * std::sin(a)};
+    return {12.0f * std::cos(a), 2.5f, kCrate.z - 12.0f * std::sin(a)};
 }
 
 std::string TenRopeScene() {
-    std::ostringstream s;
-    s << R"({"objects": [
-      {"name": "Camera", "tag": "MainCamera", "position": [0, 26, -12], "rotation": [52, 0, 0],
-       "components": [{"type": "Camera"}]},
-      {"name": "Ground", "tag": "Ground", "position": [0, -0.5, 14], "scale": [60, 1, 100],
-       "components": [{"type": "MeshRenderer", "mesh": "box", "color": [0.42, 0.68, 0.33, 1]}, {"type": "BoxCollider"}]},
-      {"name": "Crate", "tag": "MainObject", "position": [0, 1.5, 12], "scale": [3, 3, 3],
-       "components": [{"type": "MeshRenderer", "mesh": "box", "color": [0.8, 0.5, 0.25, 1]}, {"type": "BoxCollider"},
-                      {"type": "Rigidbody", "mass": 20}, {"type": "ConstantForce", "force": [0, 0, 150]},
-                      {"type": "RopeCollider"}]})";
+    Json level = Json::parse(ReadTextFile(BundledLevelsDir() + "/_Level0.json"));
+    Json& objects = level["objects"];
     for (int i = 0; i < kRopes; ++i) {
         Vec3 p = PostTop(i);
-        s << R"(, {"name": "Post)" << i << R"(", "position": [)" << p.x << ", 1.25, " << p.z << R"(], "scale": [0.5, 1.25, 0.5],
-       "components": [{"type": "MeshRenderer", "mesh": "cylinder", "color": [0.45, 0.3, 0.2, 1]}, {"type": "BoxCollider"},
-                      {"type": "RopeCollider"}]})";
+        objects.push_back(Json::parse(R"({"name": "Post)" + std::to_string(i) + R"(", "scale": [0.6, 1.25, 0.6],
+            "components": [{"type": "MeshRenderer", "mesh": "cylinder", "color": [0.45, 0.3, 0.2, 1]},
+                           {"type": "BoxCollider"}, {"type": "RopeCollider"}]})"));
+        objects.back()["position"] = {p.x, 1.25f, p.z};
     }
-    s << R"(, {"name": "Solver", "components": [{"type": "RopeSolver"}], "children": [)";
+    Json solver = Json::parse(R"({"name": "Solver", "components": [{"type": "RopeSolver"}], "children": []})");
     for (int i = 0; i < kRopes; ++i) {
-        Vec3 a = PostTop(i), b{0, 2.0f, 12};
-        Vec3 mid = (a + b) * 0.5f + Vec3{0, -1.0f, 0};  // a little slack: the rope sags
-        s << (i ? "," : "") << R"({"name": "Rope)" << i << R"(", "components": [
-          {"type": "Rope", "material": [0.2, 0.85, 0.3, 1], "blueprint": {"resolution": 1, "thickness": 0.12,
-           "pooledParticles": 20, "path": [{"position": [)" << a.x << ", " << a.y << ", " << a.z << R"(]},
-             {"position": [)" << mid.x << ", " << mid.y << ", " << mid.z << R"(]},
-             {"position": [)" << b.x << ", " << b.y << ", " << b.z << R"(]}]}},
-          {"type": "RopeTubeRenderer", "thicknessScale": 1.4}]})";
+        Vec3 a = PostTop(i), b = kCrate;
+        Json rope = Json::parse(R"({"components": [
+            {"type": "Rope", "material": [0.2, 0.85, 0.3, 1], "blueprint": {"resolution": 1, "thickness": 0.12,
+             "pooledParticles": 20, "path": []}},
+            {"type": "RopeTubeRenderer", "thicknessScale": 1.4}]})");
+        rope["name"] = "Rope" + std::to_string(i);
+        rope["components"][0]["blueprint"]["path"] = {{{"position", {a.x, a.y, a.z}}}, {{"position", {b.x, b.y, b.z}}}};
+        solver["children"].push_back(rope);
     }
-    s << "]}";
-    // The level's own managers, screens and sound.
-    Json level = Json::parse(ReadTextFile(std::string(ROPEHAUL_SOURCE_DIR) + "/levels/_Level0.json"));
-    for (const Json& o : level["objects"]) s << ", " << o.dump();
-    s << "]";
-    if (level.contains("templates")) s << R"(, "templates": )" << level["templates"].dump();
-    s << "}";
-    return s.str();
+    objects.push_back(solver);
+    return level.dump();
 }
 
 // Pins each rope's ends to its post and the crate where they are now.
 void PinRopes(Scene& scene) {
-    auto* crate = scene.FindObject("Crate")->GetComponent<RopeCollider>();
+    auto* crate = scene.FindObject("CrateBody")->GetComponent<RopeCollider>();
     for (int i = 0; i < kRopes; ++i) {
         Rope* rope = scene.FindObject("Solver/Rope" + std::to_string(i))->GetComponent<Rope>();
         auto* post = scene.FindObject("Post" + std::to_string(i))->GetComponent<RopeCollider>();
@@ -87,12 +78,19 @@ void PinRopes(Scene& scene) {
     }
 }
 
+// The bundled project (layers, build list) with the shared level pieces next to the scene.
+ProjectSettings BundledProject() {
+    return ProjectSettings::Load(BundledLevelsDir() + "/project.json", "project.json");
+}
+
 struct Fixture {
     std::unique_ptr<Window> window;
     std::unique_ptr<SceneRenderer> renderer;
-    TestEngine t;
+    TestEngine t{BundledProject()};
     Scene* scene = nullptr;
     Fixture() {
+        std::filesystem::copy(BundledLevelsDir() + "/common", t.LevelsDir() + "/common",
+                              std::filesystem::copy_options::recursive);
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         std::string why;
         WindowOptions options;
@@ -103,6 +101,16 @@ struct Fixture {
         scene = &t.Load(TenRopeScene());
         t.RunFrame();
         PinRopes(*scene);
+        // Playing: tap the start button, so the main panel shows and the game is active.
+        Vec2 start = UiElementCenterForScript(*scene, "StartButton").value_or(Vec2{360, 460});
+        int frame = 0;
+        t.engine().onInput = [&] {
+            if (frame == 0) t.engine().Input().TouchBegan(0, start);
+            if (frame == 1) t.engine().Input().TouchEnded(0, start);
+            ++frame;
+        };
+        t.RunFrames(2);
+        t.engine().onInput = nullptr;
         t.RunFrames(60);  // let the ropes settle into their sag
         if (const char* shot = std::getenv("RENDER_BENCH_SHOT"); shot && renderer) {
             std::string error;
