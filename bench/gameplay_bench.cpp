@@ -21,7 +21,7 @@ const std::string kLevels = std::string(ROPEHAUL_SOURCE_DIR) + "/levels";
 
 void FrameWithTenRopes(benchmark::State& state) {
     TestEngine t(ProjectSettings::Load(kLevels + "/project.json", "project.json"));
-    fs::copy(kLevels, t.LevelsDir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    t.CopyLevels(kLevels);
     t.LoadNamed("_Level1");
     t.RunFrame();
     VORLA_COMMON::EventManager::TriggerEvent(TAPPED_START);

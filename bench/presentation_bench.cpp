@@ -17,14 +17,11 @@ namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
 ProjectSettings LevelProject() {
-    ProjectSettings p;
-    p.startScene = "_Level0";
-    p.buildList = {"_Level0"};
-    return p;
+    return ProjectSettings::Load(BundledLevelsDir() + "/project.json", "project.json");
 }
 
 void LoadLevel(TestEngine& t) {
-    t.WriteScene("_Level0", ReadTextFile(BundledLevelsDir() + "/_Level0.json"));
+    t.CopyLevels(BundledLevelsDir());
     t.LoadNamed("_Level0");
     t.RunFrame(kDt);
 }

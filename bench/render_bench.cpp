@@ -89,8 +89,7 @@ struct Fixture {
     TestEngine t{BundledProject()};
     Scene* scene = nullptr;
     Fixture() {
-        std::filesystem::copy(BundledLevelsDir() + "/common", t.LevelsDir() + "/common",
-                              std::filesystem::copy_options::recursive);
+        t.CopyLevels(BundledLevelsDir());
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         std::string why;
         WindowOptions options;

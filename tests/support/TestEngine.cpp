@@ -51,6 +51,10 @@ TestEngine::~TestEngine() {
     fs::remove_all(levelsDir_, ec);
 }
 
+void TestEngine::CopyLevels(const std::string& from) {
+    fs::copy(from, levelsDir_, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
 void TestEngine::WriteScene(const std::string& name, const std::string& json) {
     fs::path path = fs::path(levelsDir_) / (name + ".json");
     fs::create_directories(path.parent_path());

@@ -23,6 +23,8 @@ public:
     // A project whose build list is {"Test"} (plus any scene written with WriteScene).
     static ProjectSettings DefaultProject();
 
+    // Copies a levels folder (its scene files and common/ pieces) into this engine's own.
+    void CopyLevels(const std::string& from);
     // Writes levels/<name>.json into this engine's private levels folder.
     void WriteScene(const std::string& name, const std::string& json);
     // Writes the scene as "Test" and loads it now (OnCreate/OnEnable run; OnStart on frame 1).
