@@ -21,7 +21,7 @@ SceneObject* FindDescendant(const SceneObject& root, std::string_view name) {
     return nullptr;
 }
 
-struct PartSpec {
+struct PartLayout {
     const char* name;
     const char* parent;  // null: the rig's object
     Vec3 pivot;
@@ -30,7 +30,7 @@ struct PartSpec {
     Vec3 meshScale;
 };
 
-constexpr PartSpec kParts[] = {
+constexpr PartLayout kParts[] = {
     {"Hips", nullptr, {0, 1.3f, 0}, PrimitiveMesh::Sphere, {0, 0, 0}, {0.5f, 0.3f, 0.4f}},
     {"Torso", "Hips", {0, 0, 0}, PrimitiveMesh::Capsule, {0, 0.6f, 0}, {0.62f, 0.5f, 0.45f}},
     {"Head", "Torso", {0, 1.3f, 0}, PrimitiveMesh::Sphere, {0, 0.3f, 0}, {0.6f, 0.6f, 0.6f}},
@@ -49,18 +49,18 @@ void CharacterRig::OnCreate() {
 }
 
 void CharacterRig::Build() {
-    for (const PartSpec& spec : kParts) {
-        if (Part(spec.name)) continue;  // a copy of a built rig already has it
-        SceneObject* parent = spec.parent ? Part(spec.parent) : &Object();
+    for (const PartLayout& layout : kParts) {
+        if (Part(layout.name)) continue;  // a copy of a built rig already has it
+        SceneObject* parent = layout.parent ? Part(layout.parent) : &Object();
         if (!parent) parent = &Object();
-        SceneObject& pivot = GetScene().CreateObject(spec.name, parent);
+        SceneObject& pivot = GetScene().CreateObject(layout.name, parent);
         pivot.SetLayer(Object().Layer());
-        pivot.GetTransform().SetLocalPosition(spec.pivot);
-        SceneObject& meshObj = GetScene().CreateObject(std::string(spec.name) + "Mesh", &pivot);
+        pivot.GetTransform().SetLocalPosition(layout.pivot);
+        SceneObject& meshObj = GetScene().CreateObject(std::string(layout.name) + "Mesh", &pivot);
         meshObj.SetLayer(Object().Layer());
-        meshObj.GetTransform().SetLocalPosition(spec.meshOffset);
-        meshObj.GetTransform().SetLocalScale(spec.meshScale);
-        meshObj.AddComponent<MeshRenderer>()->mesh = spec.mesh;
+        meshObj.GetTransform().SetLocalPosition(layout.meshOffset);
+        meshObj.GetTransform().SetLocalScale(layout.meshScale);
+        meshObj.AddComponent<MeshRenderer>()->mesh = layout.mesh;
     }
 }
 
@@ -70,13 +70,13 @@ void CharacterRig::SetMaterial(const Material& m) {
 }
 
 void CharacterRig::ApplyMaterial() {
-    for (const PartSpec& spec : kParts) {
-        SceneObject* pivot = Part(spec.name);
+    for (const PartLayout& layout : kParts) {
+        SceneObject* pivot = Part(layout.name);
         if (!pivot) continue;
         for (Transform* child : pivot->GetTransform().Children()) {
             MeshRenderer* r = child->Object().GetComponent<MeshRenderer>();
             if (!r) continue;
-            if (std::string_view(spec.name) == "Head") {
+            if (std::string_view(layout.name) == "Head") {
                 r->SetMaterial({material.name, headColor});
             } else {
                 r->SetMaterial(material);
