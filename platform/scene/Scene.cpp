@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_set>
 
 #include "platform/core/Log.h"
 #include "platform/runtime/Engine.h"
@@ -107,6 +108,7 @@ void Scene::Reparent(SceneObject& object, SceneObject* parent) {
         roots_.push_back(&object);
     }
     bool nowActive = object.ActiveInHierarchy();
+    if (loading_ || object.prototype_) return;  // hooks come with FinishLoad
     if (wasActive && !nowActive) DeactivateSubtree(object);
     if (!wasActive && nowActive) ActivateSubtree(object);
     std::vector<Component*> comps;
@@ -114,6 +116,13 @@ void Scene::Reparent(SceneObject& object, SceneObject* parent) {
     for (Component* c : comps) {
         if (c->created_ && !c->destroyed_) ComponentHooks::ParentChanged(*c);
     }
+}
+
+void Scene::MoveRoot(SceneObject& object, size_t index) {
+    auto it = std::find(roots_.begin(), roots_.end(), &object);
+    if (it == roots_.end()) return;
+    roots_.erase(it);
+    roots_.insert(roots_.begin() + static_cast<std::ptrdiff_t>(std::min(index, roots_.size())), &object);
 }
 
 // [SECTION] Components and their lifecycle
@@ -231,10 +240,17 @@ void Scene::BeginLoad() { loading_ = true; }
 
 void Scene::FinishLoad() {
     loading_ = false;
-    std::vector<Component*> pending;
-    pending.swap(loadingComponents_);
-    for (Component* c : pending) {
-        if (c->object_->ActiveInHierarchy()) {
+    // In hierarchy order, which is the order of the file (with its imports and placed copies),
+    // whatever order the loader created the components in.
+    std::unordered_set<Component*> pending(loadingComponents_.begin(), loadingComponents_.end());
+    loadingComponents_.clear();
+    for (SceneObject* o : AllObjects(true)) {
+        std::vector<Component*> comps;
+        for (auto& c : o->components_) {
+            if (pending.count(c.get())) comps.push_back(c.get());
+        }
+        for (Component* c : comps) {
+            if (!c->object_->ActiveInHierarchy()) break;
             Awaken(*c);
             Enable(*c);
         }

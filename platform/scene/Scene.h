@@ -117,6 +117,8 @@ public:
     void SetObjectActive(SceneObject& object, bool active);
     void SetComponentEnabled(Component& component, bool enabled);
     void Reparent(SceneObject& object, SceneObject* parent);
+    // Moves a root object to this place among the roots (file order for the loader).
+    void MoveRoot(SceneObject& object, size_t index);
 
 private:
     void InsertSystem(std::unique_ptr<SceneSystem> system);

@@ -22,11 +22,19 @@ struct PendingObject {
     SceneObject* templateRoot;  // null for scene objects
 };
 
+struct PendingInstance {
+    const Json* json;
+    ReadContext ctx;
+    SceneObject* parent;
+    size_t rootIndex;  // where it stands among the roots read before it
+};
+
 struct PendingComponent {
     Component* component;
     const Json* json;
     ReadContext ctx;
     SceneObject* templateRoot;
+    bool onCopy = false;  // settings for a placed copy of a template
 };
 
 class FileResolver final : public ReferenceResolver {
@@ -68,6 +76,19 @@ public:
     void Run(const Json& root, const std::string& file) {
         ReadFile(root, Context(file), true);
         for (PendingObject& p : objects_) CreateComponents(p);
+        // Templates' fields first, so placed copies copy their values; then the copies, whose own
+        // settings are read with the scene's fields.
+        std::vector<PendingComponent> sceneComponents;
+        for (PendingComponent& p : components_) {
+            if (p.templateRoot) ReadFields(p);
+            else sceneComponents.push_back(p);
+        }
+        components_ = std::move(sceneComponents);
+        size_t placedRoots = 0;  // earlier copies placed among the roots shift the later ones
+        for (const PendingInstance& p : instances_) {
+            PlaceInstance(p, placedRoots);
+            if (!p.parent) ++placedRoots;
+        }
         for (PendingComponent& p : components_) ReadFields(p);
     }
 
@@ -153,62 +174,75 @@ private:
         return it->second;
     }
 
+    // The keys an object shares with a placed copy of a template: where it is and what it is called.
+    // Returns false for a key it doesn't know.
+    bool ReadHeaderKey(SceneObject& obj, const std::string& key, const Json& v, const ReadContext& c) {
+        Transform& t = obj.GetTransform();
+        if (key == "name") {
+            FieldCodec<std::string>::Read(obj.name, v, c);
+        } else if (key == "id") {
+            std::string id;
+            FieldCodec<std::string>::Read(id, v, c);
+            if (id.empty()) c.Fail("a non-empty id", v);
+            if (!resolver_.ids.emplace(id, &obj).second) c.FailWith("duplicate id \"" + id + "\"");
+        } else if (key == "tag") {
+            FieldCodec<std::string>::Read(obj.tag, v, c);
+        } else if (key == "layer") {
+            int32_t layer = 0;
+            if (v.is_string()) {
+                layer = project_.LayerByName(v.get<std::string>());
+                if (layer < 0) c.Fail("a layer number 0-31 or a layer name from project.json", v);
+            } else {
+                FieldCodec<int32_t>::Read(layer, v, c);
+                if (layer < 0 || layer > 31) c.Fail("a layer number 0-31", v);
+            }
+            obj.SetLayer(layer);
+        } else if (key == "active") {
+            bool active = true;
+            FieldCodec<bool>::Read(active, v, c);
+            obj.SetActive(active);
+        } else if (key == "position") {
+            Vec3 p;
+            FieldCodec<Vec3>::Read(p, v, c);
+            t.SetLocalPosition(p);
+        } else if (key == "rotation") {
+            Quat q;
+            FieldCodec<Quat>::Read(q, v, c);
+            t.SetLocalRotation(q);
+        } else if (key == "scale") {
+            Vec3 sc{1, 1, 1};
+            FieldCodec<Vec3>::Read(sc, v, c);
+            t.SetLocalScale(sc);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     void CreateObject(const Json& j, const ReadContext& ctx, SceneObject* parent, bool prototype,
                       SceneObject* templateRoot) {
         if (!j.is_object()) ctx.Fail("an object", j);
-        std::string name = "Object";
-        if (j.contains("name")) FieldCodec<std::string>::Read(name, j["name"], ctx.Child("name"));
-        SceneObject& obj = prototype ? scene_.CreatePrototype(name, parent) : scene_.CreateObject(name, parent);
+        if (j.contains("template")) {
+            if (prototype || depth_ > 0) ctx.Child("template").FailWith("only a scene file's top-level objects can be a template's copy");
+            instances_.push_back({&j, ctx, parent, scene_.Roots().size()});
+            return;
+        }
+        SceneObject& obj = prototype ? scene_.CreatePrototype("Object", parent) : scene_.CreateObject("Object", parent);
         if (prototype && !templateRoot) templateRoot = &obj;
         if (prototype) resolver_.templateRootOf[&obj] = templateRoot;
 
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
-            const Json& v = it.value();
             ReadContext c = ctx.Child(key);
-            Transform& t = obj.GetTransform();
-            if (key == "name" || key == "components" || key == "children") {
-                continue;
-            } else if (key == "parent") {
+            if (key == "components" || key == "children") continue;
+            if (key == "parent") {
                 if (parent == nullptr || depth_ > 0 || prototype) c.FailWith("only a scene file's top-level objects can name a parent");
                 continue;
-            } else if (key == "id") {
-                std::string id;
-                FieldCodec<std::string>::Read(id, v, c);
-                if (id.empty()) c.Fail("a non-empty id", v);
-                if (!resolver_.ids.emplace(id, &obj).second) c.FailWith("duplicate id \"" + id + "\"");
-            } else if (key == "tag") {
-                FieldCodec<std::string>::Read(obj.tag, v, c);
-            } else if (key == "layer") {
-                int32_t layer = 0;
-                if (v.is_string()) {
-                    layer = project_.LayerByName(v.get<std::string>());
-                    if (layer < 0) c.Fail("a layer number 0-31 or a layer name from project.json", v);
-                } else {
-                    FieldCodec<int32_t>::Read(layer, v, c);
-                    if (layer < 0 || layer > 31) c.Fail("a layer number 0-31", v);
-                }
-                obj.SetLayer(layer);
-            } else if (key == "active") {
-                bool active = true;
-                FieldCodec<bool>::Read(active, v, c);
-                obj.SetActive(active);
-            } else if (key == "position") {
-                Vec3 p;
-                FieldCodec<Vec3>::Read(p, v, c);
-                t.SetLocalPosition(p);
-            } else if (key == "rotation") {
-                Quat q;
-                FieldCodec<Quat>::Read(q, v, c);
-                t.SetLocalRotation(q);
-            } else if (key == "scale") {
-                Vec3 s{1, 1, 1};
-                FieldCodec<Vec3>::Read(s, v, c);
-                t.SetLocalScale(s);
-            } else {
+            }
+            if (!ReadHeaderKey(obj, key, it.value(), c)) {
                 c.FailWith("unknown key \"" + key +
                            "\" (an object has id, name, tag, layer, active, position, rotation, scale, components, "
-                           "children)");
+                           "children, parent, template)");
             }
         }
         objects_.push_back({&obj, &j, ctx, templateRoot});
@@ -223,6 +257,61 @@ private:
             if (!children.is_array()) cc.Fail("a list of objects", children);
             for (size_t i = 0; i < children.size(); ++i) {
                 CreateObject(children[i], cc.Child(i), &obj, prototype, templateRoot);
+            }
+        }
+    }
+
+    // A placed copy of a template: {"template": id, "position": ..., "components": [{"type": T, field: value}]}
+    // copies the template and then sets the copy's header keys and the named fields of the first
+    // component of each listed type on the copy's root — or on the copy's descendant named by
+    // "object" (a path such as "Body" or "Arm/Hand").
+    void PlaceInstance(const PendingInstance& p, size_t earlierInstances) {
+        const Json& j = *p.json;
+        ReadContext tc = p.ctx.Child("template");
+        if (!j["template"].is_string()) tc.Fail("a template id", j["template"]);
+        SceneObject* root = resolver_.FindTemplate(j["template"].get<std::string>(), tc);
+        SceneObject* copy = scene_.Instantiate(TemplateRef{Ref<SceneObject>(root)});
+        if (p.parent) copy->GetTransform().SetParent(&p.parent->GetTransform(), false);
+        else scene_.MoveRoot(*copy, p.rootIndex + earlierInstances);
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            ReadContext c = p.ctx.Child(key);
+            if (key == "template" || key == "parent") continue;
+            if (key == "components") {
+                const Json& list = it.value();
+                if (!list.is_array()) c.Fail("a list of {\"type\": T, field: value} to set on the copy", list);
+                for (size_t i = 0; i < list.size(); ++i) {
+                    ReadContext cc = c.Child(i);
+                    const Json& cj = list[i];
+                    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+                        cc.Fail("{\"type\": T, field: value}", cj);
+                    }
+                    const TypeInfo* type = TypeRegistry::Get().Find(cj["type"].get<std::string>());
+                    if (!type) cc.Child("type").FailWith("unknown component type \"" + cj["type"].get<std::string>() + "\"");
+                    SceneObject* holder = copy;
+                    if (cj.contains("object")) {
+                        ReadContext oc = cc.Child("object");
+                        if (!cj["object"].is_string()) oc.Fail("the path of an object of the template", cj["object"]);
+                        holder = scene_.FindObject(copy->Path() + "/" + cj["object"].get<std::string>());
+                        if (!holder) oc.FailWith("the template has no object \"" + cj["object"].get<std::string>() + "\"");
+                    }
+                    Component* target = nullptr;
+                    for (const auto& comp : holder->Components()) {
+                        if (type->isInstance(*comp)) {
+                            target = comp.get();
+                            break;
+                        }
+                    }
+                    if (!target) cc.Child("type").FailWith("the template's " + (holder == copy ? std::string("root") : holder->name) + " has no " + type->name + " to set");
+                    components_.push_back({target, &cj, cc, nullptr, true});
+                }
+                continue;
+            }
+            if (key == "children") c.FailWith("a template's copy takes its children from the template");
+            if (!ReadHeaderKey(*copy, key, it.value(), c)) {
+                c.FailWith("unknown key \"" + key +
+                           "\" (a template's copy has template, id, name, tag, layer, active, position, rotation, "
+                           "scale, parent, components)");
             }
         }
     }
@@ -250,7 +339,7 @@ private:
         resolver_.reader = p.templateRoot;
         for (auto it = p.json->begin(); it != p.json->end(); ++it) {
             const std::string& key = it.key();
-            if (key == "type") continue;
+            if (key == "type" || (p.onCopy && key == "object")) continue;
             ReadContext fc = p.ctx.Child(key);
             if (key == "enabled") {
                 bool enabled = true;
@@ -274,6 +363,7 @@ private:
     int depth_ = 0;  // nesting of the object being read (0: a top-level object)
     std::vector<PendingObject> objects_;
     std::vector<PendingComponent> components_;
+    std::vector<PendingInstance> instances_;
 };
 
 }  // namespace

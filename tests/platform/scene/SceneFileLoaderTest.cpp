@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/scene/LoadError.h"
 #include "tests/support/HookRecorder.h"
 #include "tests/support/TestEngine.h"
@@ -137,5 +139,65 @@ TEST(SceneFileLoader, ATopLevelObjectCanGoUnderAnImportedOne) {
     for (const Case& c : cases) {
         std::string message = LoadErrorOf(c.scene);
         EXPECT_NE(message.find(c.message), std::string::npos) << "got: " << message;
+    }
+}
+
+TEST(SceneFileLoader, PlacedCopiesOfATemplateKeepFileOrderAndTakeTheirOwnSettings) {
+    HookRecorder::Log().clear();
+    TestEngine t;
+    t.WriteScene("common/Parts", R"({"templates": [
+        {"id": "tpl", "name": "Thing", "position": [9, 9, 9], "components": [{"type": "HookRecorder", "label": "tpl", "updates": 7}],
+         "children": [{"id": "inner", "name": "Inner", "components": [{"type": "HookRecorder", "label": "inner", "target": {"ref": "tpl"}}]}]}]})");
+    Scene& scene = t.Load(R"({"imports": ["common/Parts"], "objects": [
+        {"template": "tpl", "id": "a", "name": "A", "position": [1, 2, 3],
+         "components": [{"type": "HookRecorder", "label": "overridden"},
+                        {"type": "HookRecorder", "object": "Inner", "label": "inner of a"}]},
+        {"name": "Between", "components": [{"type": "HookRecorder", "label": "between", "target": {"ref": "a"}}]},
+        {"template": "tpl"}]})");
+    ASSERT_EQ(scene.Roots().size(), 3u);
+    SceneObject* a = scene.Roots()[0];
+    EXPECT_EQ(a->name, "A");
+    EXPECT_EQ(scene.Roots()[1]->name, "Between");
+    EXPECT_EQ(scene.Roots()[2]->name, "Thing");
+    EXPECT_EQ(a->GetTransform().Position(), (Vec3{1, 2, 3}));
+    EXPECT_EQ(scene.Roots()[2]->GetTransform().Position(), (Vec3{9, 9, 9}));
+    auto* rec = a->GetComponent<HookRecorder>();
+    EXPECT_EQ(rec->label, "overridden");
+    EXPECT_EQ(rec->updates, 7);  // what the copy doesn't set comes from the template
+    EXPECT_EQ(scene.FindObject("A/Inner")->GetComponent<HookRecorder>()->target.Get(), a);  // remapped to the copy
+    EXPECT_EQ(scene.FindObject("A/Inner")->GetComponent<HookRecorder>()->label, "inner of a");
+    EXPECT_EQ(scene.FindObject("Thing/Inner")->GetComponent<HookRecorder>()->label, "inner");
+    EXPECT_EQ(scene.FindObject("Between")->GetComponent<HookRecorder>()->target.Get(), a);
+    // Every copy's components get their hooks with the rest of the scene, in file order.
+    auto& log = HookRecorder::Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "overridden.OnCreate"), 1);
+    EXPECT_LT(std::find(log.begin(), log.end(), "overridden.OnCreate"), std::find(log.begin(), log.end(), "between.OnCreate"));
+
+    struct Case {
+        const char* scene;
+        const char* message;
+    } cases[] = {
+        {R"({"objects": [{"template": "nope"}]})", "/objects/0/template: unknown template id \"nope\""},
+        {R"({"imports": ["common/Parts"], "objects": [{"template": "tpl", "components": [{"type": "Canvas"}]}]})",
+         "/objects/0/components/0/type: the template's root has no Canvas to set"},
+        {R"({"imports": ["common/Parts"], "objects": [{"template": "tpl", "components": [{"type": "HookRecorder", "object": "Nope"}]}]})",
+         "/objects/0/components/0/object: the template has no object \"Nope\""},
+        {R"({"imports": ["common/Parts"], "objects": [{"template": "tpl", "children": []}]})",
+         "/objects/0/children: a template's copy takes its children from the template"},
+        {R"({"imports": ["common/Parts"], "objects": [{"template": "tpl", "components": [{"type": "HookRecorder", "lable": 1}]}]})",
+         "/objects/0/components/0/lable: unknown field \"lable\" of HookRecorder"},
+        {R"({"imports": ["common/Parts"], "objects": [{"children": [{"template": "tpl"}]}]})",
+         "/objects/0/children/0/template: only a scene file's top-level objects can be a template's copy"},
+    };
+    for (const Case& c : cases) {
+        TestEngine e;
+        e.WriteScene("common/Parts", R"({"templates": [{"id": "tpl", "components": [{"type": "HookRecorder"}]}]})");
+        std::string message;
+        try {
+            e.Load(c.scene);
+        } catch (const LoadError& err) {
+            message = err.what();
+        }
+        EXPECT_NE(message.find(c.message), std::string::npos) << "got: " << message << "\nwanted: " << c.message;
     }
 }
