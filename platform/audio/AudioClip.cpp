@@ -1,7 +1,7 @@
 #include "platform/audio/AudioClip.h"
 
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -74,8 +74,7 @@ AudioClip AudioClip::FromWav(const std::vector<uint8_t>& bytes, const std::strin
         const uint8_t* s = data + i * bytesPer;
         float v = 0;
         if (flt) {
-            uint32_t u = U32(s);
-            std::memcpy(&v, &u, 4);
+            v = std::bit_cast<float>(U32(s));
             if (!std::isfinite(v)) v = 0;
         } else if (bits == 8) {
             v = (static_cast<float>(s[0]) - 128.0f) / 128.0f;

@@ -176,7 +176,10 @@ struct FieldCodec<E> {
             }
         }
         std::string expected = "one of";
-        for (const auto& [name, v] : values) expected += " " + std::string(name);
+        for (const auto& [name, v] : values) {
+            expected += ' ';
+            expected += name;
+        }
         ctx.Fail(expected, j);
     }
     static Json Write(E v) {

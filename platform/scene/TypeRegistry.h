@@ -107,13 +107,15 @@ public:
         f.typeName = [] { return FieldCodec<F>::TypeName(); };
         f.doc = std::move(doc);
         f.loadable = IsLoadable<F>;
-        f.read = [member](Component& c, const Json& j, const ReadContext& ctx) {
-            if constexpr (IsLoadable<F>) {
+        if constexpr (IsLoadable<F>) {
+            f.read = [member](Component& c, const Json& j, const ReadContext& ctx) {
                 FieldCodec<F>::Read(static_cast<C&>(c).*member, j, ctx);
-            } else {
+            };
+        } else {
+            f.read = [](Component&, const Json&, const ReadContext& ctx) {
                 ctx.FailWith("this field is run-time state and can't be set in a file");
-            }
-        };
+            };
+        }
         f.write = [member](const Component& c) { return FieldCodec<F>::Write(static_cast<const C&>(c).*member); };
         f.copy = [member](Component& dst, const Component& src, const RemapContext& remap) {
             F& value = static_cast<C&>(dst).*member;

@@ -282,7 +282,9 @@ TEST(Rigidbody, SameSceneTwiceGivesIdenticalTrajectories) {
         for (int step = 0; step < 150; ++step) {
             Steps(t, 1);
             for (int i = 0; i < 12; ++i) {
-                Rigidbody& rb = Body(scene, ("B" + std::to_string(i)).c_str());
+                std::string name = "B";
+                name += std::to_string(i);
+                Rigidbody& rb = Body(scene, name.c_str());
                 Vec3 p = rb.Position();
                 Quat q = rb.Rotation();
                 trace.insert(trace.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
