@@ -79,8 +79,9 @@ int Run(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks)
     }
 
     std::string levelsDir = cl.levels ? *cl.levels : BundledLevelsDir();
-    ProjectSettings project = ProjectSettings::Load((fs::path(levelsDir) / "project.json").string(),
-                                                    (fs::path(cl.levels ? levelsDir : "levels") / "project.json").string());
+    ProjectSettings project =
+        ProjectSettings::Load((fs::path(levelsDir) / "project.json").string(),
+                              (fs::path(cl.levels ? levelsDir : "levels") / "project.json").string());
 
     std::optional<InputScript> script;
     if (cl.input) script = InputScript::Load(*cl.input);
@@ -195,7 +196,8 @@ int Run(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks)
     FramePacer pacer(presentation.Shown() && !presentation.VsyncOn());
     for (long long frame = 0; frame < maxFrames; ++frame) {
         if (hooks.beforeFrame) hooks.beforeFrame(frame);
-        frameDt = windowed ? pacer.NextFrameTime(1e-4f, std::min(1.0f, project.maxDeltaTime), presentation.Idle()) : cl.dt;
+        frameDt = windowed ? pacer.NextFrameTime(1e-4f, std::min(1.0f, project.maxDeltaTime), presentation.Idle())
+                           : cl.dt;
         if (script) {
             if (auto recorded = script->DtAt(frame)) frameDt = *recorded;
         }

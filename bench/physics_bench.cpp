@@ -29,8 +29,8 @@ std::string BoxesScene(int count) {
         float x = 1.5f * static_cast<float>(cell % side - side / 2) + 0.1f * static_cast<float>(layer);
         float z = 1.5f * static_cast<float>(cell / side - side / 2);
         float y = 1.0f + 1.2f * static_cast<float>(layer);
-        s += R"(, {"name": "B)" + std::to_string(i) + R"(", "position": [)" + std::to_string(x) + ", " + std::to_string(y) +
-             ", " + std::to_string(z) + R"(], "rotation": [0, )" + std::to_string((i * 37) % 90) +
+        s += R"(, {"name": "B)" + std::to_string(i) + R"(", "position": [)" + std::to_string(x) + ", " +
+             std::to_string(y) + ", " + std::to_string(z) + R"(], "rotation": [0, )" + std::to_string((i * 37) % 90) +
              R"(, 0], "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]})";
     }
     return s + "]}";

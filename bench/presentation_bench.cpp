@@ -16,9 +16,7 @@
 namespace {
 constexpr float kDt = 1.0f / 60.0f;
 
-ProjectSettings LevelProject() {
-    return ProjectSettings::Load(BundledLevelsDir() + "/project.json", "project.json");
-}
+ProjectSettings LevelProject() { return ProjectSettings::Load(BundledLevelsDir() + "/project.json", "project.json"); }
 
 void LoadLevel(TestEngine& t) {
     t.CopyLevels(BundledLevelsDir());
@@ -46,7 +44,8 @@ void LevelFramePlaying(benchmark::State& state) {
             VORLA_COMMON::UIManager::Instance.Get()->OnTapStart();
             state.ResumeTiming();
         }
-        if (frame % 60 == 0) VORLA_COMMON::VFXManager::Instance.Get()->PlayParticle(VORLA_COMMON::SPAWN, {0, 0, 5}, false);
+        if (frame % 60 == 0)
+            VORLA_COMMON::VFXManager::Instance.Get()->PlayParticle(VORLA_COMMON::SPAWN, {0, 0, 5}, false);
         t.RunFrame(kDt);
         ++frame;
     }

@@ -69,19 +69,17 @@ void PinRopes(Scene& scene) {
         const auto& pos = rope->Solver()->Particles().positions;
         int first = idx[0], last = idx[static_cast<size_t>(rope->ActiveParticleCount() - 1)];
         RopePinBatch batch;
-        batch.AddConstraint(first, post, post->GetTransform().InverseTransformPoint(pos[static_cast<size_t>(first)]), {},
-                            0, 0, INFINITY);
-        batch.AddConstraint(last, crate, crate->GetTransform().InverseTransformPoint(pos[static_cast<size_t>(last)]), {},
-                            0, 0, INFINITY);
+        batch.AddConstraint(first, post, post->GetTransform().InverseTransformPoint(pos[static_cast<size_t>(first)]),
+                            {}, 0, 0, INFINITY);
+        batch.AddConstraint(last, crate, crate->GetTransform().InverseTransformPoint(pos[static_cast<size_t>(last)]),
+                            {}, 0, 0, INFINITY);
         batch.SetActiveConstraintCount(2);
         rope->PinConstraints().AddBatch(std::move(batch));
     }
 }
 
 // The bundled project (layers, build list) with the shared level pieces next to the scene.
-ProjectSettings BundledProject() {
-    return ProjectSettings::Load(BundledLevelsDir() + "/project.json", "project.json");
-}
+ProjectSettings BundledProject() { return ProjectSettings::Load(BundledLevelsDir() + "/project.json", "project.json"); }
 
 struct Fixture {
     std::unique_ptr<Window> window;

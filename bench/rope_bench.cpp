@@ -50,7 +50,8 @@ std::string PendulumScene(int ropes) {
 
 // As game code builds a rope: an object at the origin, a two-point blueprint, parented to the
 // solver, the filter word written, pinned at both ends.
-void BuildRope(Scene& scene, RopeSolver& solver, int particles, Vec3 a, Vec3 b, RopeCollider* start, RopeCollider* end) {
+void BuildRope(Scene& scene, RopeSolver& solver, int particles, Vec3 a, Vec3 b, RopeCollider* start,
+               RopeCollider* end) {
     SceneObject& obj = scene.CreateObject("rope");
     Rope& rope = *obj.AddComponent<Rope>();
     const float thickness = 0.1f;
@@ -106,10 +107,11 @@ struct World {
 
 void Report(benchmark::State& state, int ropes, int particles) {
     // Seconds per step (printed with a unit prefix, e.g. 38u = 38 µs) and particle-substeps a second.
-    state.counters["per_step"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["particle_substeps"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * ropes * particles * kSubsteps, benchmark::Counter::kIsRate);
+    state.counters["per_step"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["particle_substeps"] = benchmark::Counter(static_cast<double>(state.iterations()) * ropes *
+                                                                 particles * kSubsteps,
+                                                             benchmark::Counter::kIsRate);
 }
 
 void RopeSteps(benchmark::State& state, int ropes) {

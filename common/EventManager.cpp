@@ -34,7 +34,8 @@ EventManager* EventManager::Instance() {
 
 void EventManager::Init() {
     if (!eventDictionary) eventDictionary = std::make_unique<std::map<EVENT_TYPE, CallbackList>>();
-    if (!eventDictionary_ObjectPair) eventDictionary_ObjectPair = std::make_unique<std::map<EVENT_TYPE, ObjectPairEvent>>();
+    if (!eventDictionary_ObjectPair)
+        eventDictionary_ObjectPair = std::make_unique<std::map<EVENT_TYPE, ObjectPairEvent>>();
 }
 
 void EventManager::StartListening(EVENT_TYPE eventType, const Callback& listener) {

@@ -12,7 +12,8 @@ InstanceRef<GameStateManager> GameStateManager::Instance;
 void GameStateManager::Reflect(TypeBuilder<GameStateManager>& type) {
     type.Doc("The state of the running level: TAPPED_START makes it GAME_ACTIVE; the first LEVEL_CLEAR or "
              "GAME_OVER while active ends it and tells GameManager.");
-    type.Field("gameState", &GameStateManager::gameState, "current state; its scene value is the state before the start tap");
+    type.Field("gameState", &GameStateManager::gameState,
+               "current state; its scene value is the state before the start tap");
 }
 
 bool GameStateManager::IsGameActive(std::string_view reader) {

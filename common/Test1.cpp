@@ -7,9 +7,7 @@ namespace VORLA_COMMON {
 
 REGISTER_COMPONENT(Test1)
 
-void Test1::Reflect(TypeBuilder<Test1>& type) {
-    type.Doc("Diagnostic: logs \"Some Function\" on every TAPPED_START.");
-}
+void Test1::Reflect(TypeBuilder<Test1>& type) { type.Doc("Diagnostic: logs \"Some Function\" on every TAPPED_START."); }
 
 void Test1::OnCreate() {
     onStarted = Callback::Bind<&Test1::SomeFunction>(this);

@@ -26,11 +26,26 @@ void VFXManager::PlayParticle(VFXName vfxName, Vec3 position, bool isLooping) {
     const TemplateRef* fx = nullptr;
     AudioClipRef SoundManager::*clip = nullptr;
     switch (vfxName) {
-        case HIT_ENEMY: fx = &hitEnemyFX; clip = &SoundManager::hitEnemy; break;
-        case HIT_PLAYER: fx = &hitPLayerFX; clip = &SoundManager::hitPlayer; break;
-        case SPAWN: fx = &spawnFX; clip = &SoundManager::spawn; break;
-        case COLLECT: fx = &collectFX; clip = &SoundManager::collect; break;
-        case POWERUP: fx = &powerupFX; clip = &SoundManager::powerup; break;
+        case HIT_ENEMY:
+            fx = &hitEnemyFX;
+            clip = &SoundManager::hitEnemy;
+            break;
+        case HIT_PLAYER:
+            fx = &hitPLayerFX;
+            clip = &SoundManager::hitPlayer;
+            break;
+        case SPAWN:
+            fx = &spawnFX;
+            clip = &SoundManager::spawn;
+            break;
+        case COLLECT:
+            fx = &collectFX;
+            clip = &SoundManager::collect;
+            break;
+        case POWERUP:
+            fx = &powerupFX;
+            clip = &SoundManager::powerup;
+            break;
         default: return;  // not an effect: no sound, no particles
     }
     if (SoundManager* sound = SoundManager::Instance.Require("SoundManager", "VFXManager")) {

@@ -36,7 +36,8 @@ void ControlsScript::OnCreate() {
     EventManager::Listen(subscriptions_, TAPPED_START, onStarted);
     EventManager::Listen(subscriptions_, LEVEL_CLEAR, onCleared);
     EventManager::Listen(subscriptions_, GAME_OVER, onGameOver);
-    subscriptions_.Add(LevelData::NoMorePullersLeft, LevelData::NoMorePullers::Bind<&ControlsScript::PullersFinished>(this));
+    subscriptions_.Add(LevelData::NoMorePullersLeft,
+                       LevelData::NoMorePullers::Bind<&ControlsScript::PullersFinished>(this));
 }
 
 void ControlsScript::OnEnable() { subscriptions_.SubscribeAll(); }

@@ -18,7 +18,8 @@ void AnimationsManager::Reflect(TypeBuilder<AnimationsManager>& type) {
         constexpr size_t kNeeded = 5;  // one per ANIMATION_TYPE
         if (list.size() < kNeeded) {
             ctx.Child("characterAnimations")
-                .Fail("at least five clips (IDLE, PULL, FALL_DOWN, RUN, WIN)", FieldCodec<AnimationClipList>::Write(m.characterAnimations));
+                .Fail("at least five clips (IDLE, PULL, FALL_DOWN, RUN, WIN)",
+                      FieldCodec<AnimationClipList>::Write(m.characterAnimations));
         }
         for (size_t i = 0; i < kNeeded; ++i) {
             if (!list[i]) ctx.Child("characterAnimations").Child(i).Fail("a clip name", Json(nullptr));

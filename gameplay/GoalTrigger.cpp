@@ -16,7 +16,8 @@ void GoalTrigger::Reflect(TypeBuilder<GoalTrigger>& type) {
     type.Doc("The goal zone, on an object with a trigger collider. Clears the level once colliders tagged "
              "\"MainObject\" have spent stayInGoalTime inside (summed over visits), then cuts every rope at each "
              "physics step they stay.");
-    type.Field("stayInGoalTime", &GoalTrigger::stayInGoalTime, "seconds still to spend inside; counts down, never reset");
+    type.Field("stayInGoalTime", &GoalTrigger::stayInGoalTime,
+               "seconds still to spend inside; counts down, never reset");
 }
 
 void GoalTrigger::OnTriggerEnter(Collider& other) {

@@ -17,12 +17,12 @@ void GroundedRaycaster::OnUpdate() {
     if (!puller) return;
     PhysicsWorld& physics = GetScene().System<PhysicsWorld>();
     Vec3 origin = GetTransform().Position();
-    if (auto below = physics.Raycast({origin, Vec3::Down()}); below && below->object &&
-                                                                    below->object->tag == "NotGround") {
+    if (auto below = physics.Raycast({origin, Vec3::Down()});
+        below && below->object && below->object->tag == "NotGround") {
         puller->NoGroundBelowFeet();
     }
-    if (auto behind = physics.Raycast({origin, Vec3::Back()}); behind && behind->object &&
-                                                                     behind->object->tag == "Obstacle") {
+    if (auto behind = physics.Raycast({origin, Vec3::Back()});
+        behind && behind->object && behind->object->tag == "Obstacle") {
         puller->StopMoving();
     }
 }

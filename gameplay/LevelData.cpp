@@ -14,7 +14,8 @@ void LevelData::Reflect(TypeBuilder<LevelData>& type) {
     type.Doc("The level's configuration record. The tear thresholds are strain ratios (current length / rest "
              "length; 1.0 is a rope at rest): ropeTearValue applies while fewer than two ropes are active, "
              "ropeTearValueIfMoreThanOneAttached from two on.");
-    type.Field("pullerOffsetAfterFall", &LevelData::pullerOffsetAfterFall, "only y is used: the height a fallen puller is moved to");
+    type.Field("pullerOffsetAfterFall", &LevelData::pullerOffsetAfterFall,
+               "only y is used: the height a fallen puller is moved to");
     type.Field("ropeTearValue", &LevelData::ropeTearValue, "tear threshold while fewer than two ropes are active");
     type.Field("ropeTearValueIfMoreThanOneAttached", &LevelData::ropeTearValueIfMoreThanOneAttached,
                "tear threshold while two or more ropes are active");
@@ -25,7 +26,8 @@ void LevelData::Reflect(TypeBuilder<LevelData>& type) {
     type.Field("ropeCutWaitTimeOnStretchedToLimit", &LevelData::ropeCutWaitTimeOnStretchedToLimit,
                "seconds a rope over its threshold waits before it snaps");
     type.Field("tutorialText", &LevelData::tutorialText, "text of the tutorial prompt");
-    type.Field("scalePullerIconCanvas", &LevelData::scalePullerIconCanvas, "scale of the puller-icon canvas at level start");
+    type.Field("scalePullerIconCanvas", &LevelData::scalePullerIconCanvas,
+               "scale of the puller-icon canvas at level start");
     type.Field("levelText", &LevelData::levelText, "the level caption of the in-level interface");
     type.Field("skinMat", &LevelData::skinMat, "material every puller's skin takes");
     type.Field("numberOnActiveRopes", &LevelData::numberOnActiveRopes, "active ropes: placed pullers minus cut ropes");

@@ -20,7 +20,8 @@ void ObjectToPull::Reflect(TypeBuilder<ObjectToPull>& type) {
     type.Field("directionOfForce", &ObjectToPull::directionOfForce, "sum of the attached ropes' pull directions");
     type.Field("forceValue", &ObjectToPull::forceValue, "pull force, newtons, towards the pullers");
     type.Field("upForceFlying", &ObjectToPull::upForceFlying, "upward force of a flying object with one rope or none");
-    type.Field("upForceReduction", &ObjectToPull::upForceReduction, "how much each further rope weakens the upward force");
+    type.Field("upForceReduction", &ObjectToPull::upForceReduction,
+               "how much each further rope weakens the upward force");
     type.Field("moveSpeed", &ObjectToPull::moveSpeed, "forward speed of a flying object, units per second");
     type.Field("numOfRopesAttached", &ObjectToPull::numOfRopesAttached, "ropes attached through rope holders");
     type.Field("isFlying", &ObjectToPull::isFlying, "flies: kept aloft, moves forward, clears the level on landing");

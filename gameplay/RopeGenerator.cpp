@@ -24,8 +24,8 @@ using VORLA_COMMON::EventManager;
 REGISTER_COMPONENT(RopeGenerator)
 
 namespace {
-constexpr int32_t kControlPointFilter = 1;                                  // collides with nothing
-constexpr int32_t kParticleFilter = static_cast<int32_t>(0xFFFF0001u);     // with every category
+constexpr int32_t kControlPointFilter = 1;                              // collides with nothing
+constexpr int32_t kParticleFilter = static_cast<int32_t>(0xFFFF0001u);  // with every category
 constexpr float kArmingDelay = 1.0f;
 }  // namespace
 
@@ -40,7 +40,8 @@ void RopeGenerator::Reflect(TypeBuilder<RopeGenerator>& type) {
     type.Field("blueprintThickness", &RopeGenerator::blueprintThickness, "particle radius");
     type.Field("ropeThicknessMax", &RopeGenerator::ropeThicknessMax, "tube thickness scale at rest and at creation");
     type.Field("ropeThicknessMin", &RopeGenerator::ropeThicknessMin, "smallest tube thickness scale under strain");
-    type.Field("blueprintPooledParticles", &RopeGenerator::blueprintPooledParticles, "spare particles to grow and tear");
+    type.Field("blueprintPooledParticles", &RopeGenerator::blueprintPooledParticles,
+               "spare particles to grow and tear");
     type.Field("solver", &RopeGenerator::solver, "the level's rope solver (found on creation)");
     type.Field("ropeStrainMaxValueBeforeTearing", &RopeGenerator::ropeStrainMaxValueBeforeTearing,
                "threshold in force: 50 until armed, then the level's");
@@ -56,7 +57,8 @@ void RopeGenerator::Reflect(TypeBuilder<RopeGenerator>& type) {
     type.Field("ropeStretchCompliance", &RopeGenerator::ropeStretchCompliance,
                "stretch of the rope under load, metres per newton per element (0: inextensible)");
     type.Validate([](const RopeGenerator& g, const ReadContext& ctx) {
-        if (g.ropeStretchCompliance < 0.0f) ctx.Child("ropeStretchCompliance").Fail("0 or more", g.ropeStretchCompliance);
+        if (g.ropeStretchCompliance < 0.0f)
+            ctx.Child("ropeStretchCompliance").Fail("0 or more", g.ropeStretchCompliance);
         if (g.blueprintPooledParticles < 0) {
             ctx.Child("blueprintPooledParticles").Fail("0 or more", g.blueprintPooledParticles);
         }

@@ -20,8 +20,10 @@ void RopeHolder::Reflect(TypeBuilder<RopeHolder>& type) {
              "d reels at ropeRetractSpeedFinal × min(d / 100, 1).");
     type.Field("retractRope", &RopeHolder::retractRope, "reel the rope in while set");
     type.Field("isPulling", &RopeHolder::isPulling, "the holder has a rope (set by SetUp)");
-    type.Field("ropeRetractSpeedFinal", &RopeHolder::ropeRetractSpeedFinal, "base reeling speed, units of rest length per second");
-    type.Field("ropeRetractSpeedPower", &RopeHolder::ropeRetractSpeedPower, "reeling speed once the puller can't back away");
+    type.Field("ropeRetractSpeedFinal", &RopeHolder::ropeRetractSpeedFinal,
+               "base reeling speed, units of rest length per second");
+    type.Field("ropeRetractSpeedPower", &RopeHolder::ropeRetractSpeedPower,
+               "reeling speed once the puller can't back away");
     type.Field("retractedLength", &RopeHolder::retractedLength, "rest length at which reeling stops");
     type.Field("ropePullerMain", &RopeHolder::ropePullerMain, "the puller this holder belongs to");
     type.Field("ropeCursor", &RopeHolder::ropeCursor, "the length cursor of this holder's rope");

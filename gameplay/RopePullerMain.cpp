@@ -24,15 +24,18 @@ void RopePullerMain::Reflect(TypeBuilder<RopePullerMain>& type) {
     type.Field("pullerState", &RopePullerMain::pullerState, "what the puller is doing");
     type.Field("ropePullerColor", &RopePullerMain::ropePullerColor, "the rope button colour it answers");
     type.Field("isCreatedByUser", &RopePullerMain::isCreatedByUser, "throws its rope on its first frame (tap-placed)");
-    type.Field("lookTowardsObjectToPull", &RopePullerMain::lookTowardsObjectToPull, "faces the object while it has no rope");
+    type.Field("lookTowardsObjectToPull", &RopePullerMain::lookTowardsObjectToPull,
+               "faces the object while it has no rope");
     type.Field("isMoving", &RopePullerMain::isMoving, "walks forward once the level starts");
     type.Field("moveSpeed", &RopePullerMain::moveSpeed, "walking speed, units per second");
     type.Field("autoRetract", &RopePullerMain::autoRetract, "backs away from the object while hauling");
     type.Field("moveBackSpeed", &RopePullerMain::moveBackSpeed, "backing speed; grows as other pullers add ropes");
     type.Field("ropeHolder", &RopePullerMain::ropeHolder, "this puller's rope holder");
-    type.Field("moveBackSpeedAddValue", &RopePullerMain::moveBackSpeedAddValue, "growth of moveBackSpeed per other rope");
+    type.Field("moveBackSpeedAddValue", &RopePullerMain::moveBackSpeedAddValue,
+               "growth of moveBackSpeed per other rope");
     type.Field("skin", &RopePullerMain::skin, "the body, which takes LevelData.skinMat");
-    type.Field("clipsetController", &RopePullerMain::clipsetController, "its animation controller (taken on the first frame)");
+    type.Field("clipsetController", &RopePullerMain::clipsetController,
+               "its animation controller (taken on the first frame)");
     type.Field("canMove", &RopePullerMain::canMove, "walking is allowed");
     type.Field("pullDir", &RopePullerMain::pullDir, "backing axis in its own frame");
 }
@@ -43,7 +46,8 @@ void RopePullerMain::OnCreate() {
     onGameOver = Callback::Bind<&RopePullerMain::GameOver>(this);
     subscriptions_.Add(RopeHolder::OnAddedRope, RopeHolder::AddedRope::Bind<&RopePullerMain::AddedRope>(this));
     subscriptions_.Add(InGameUI::OnClickedRopeBtn, InGameUI::ClickedRopeBtn::Bind<&RopePullerMain::ClickRopeBtn>(this));
-    subscriptions_.Add(InGameUI::OnUnClickedRopeBtn, InGameUI::UnClickedRopeBtn::Bind<&RopePullerMain::UnClickRopeBtn>(this));
+    subscriptions_.Add(InGameUI::OnUnClickedRopeBtn,
+                       InGameUI::UnClickedRopeBtn::Bind<&RopePullerMain::UnClickRopeBtn>(this));
     subscriptions_.Add(GoalTrigger::OnCutRope, GoalTrigger::CutRope::Bind<&RopePullerMain::Cut>(this));
     EventManager::Listen(subscriptions_, TAPPED_START, onStarted);
     EventManager::Listen(subscriptions_, LEVEL_CLEAR, onCleared);
@@ -159,6 +163,7 @@ void RopePullerMain::GameOver() {
 void RopePullerMain::OnUpdate() {
     if (pullerState == CAN_MAKE_ROPE && !isMoving && lookTowardsObjectToPull) FaceObject();
     float dt = Time().deltaTime;
-    if (autoRetract && pullerState == IS_RETRACTING) GetTransform().Translate(-pullDir * (moveBackSpeed * dt), Space::Self);
+    if (autoRetract && pullerState == IS_RETRACTING)
+        GetTransform().Translate(-pullDir * (moveBackSpeed * dt), Space::Self);
     if (isMoving && canMove) GetTransform().Translate(Vec3::Forward() * (moveSpeed * dt), Space::Self);
 }

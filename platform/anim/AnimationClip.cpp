@@ -56,7 +56,8 @@ AnimationClip AnimationClip::Parse(const Json& j, const std::string& name, const
         for (size_t i = 0; i < keys.size(); ++i) {
             ReadContext kc = tc.Child(i);
             const Json& k = keys[i];
-            if (!k.is_object() || !k.contains("time")) kc.Fail("a key {\"time\", \"position\", \"rotation\", \"scale\"}", k);
+            if (!k.is_object() || !k.contains("time"))
+                kc.Fail("a key {\"time\", \"position\", \"rotation\", \"scale\"}", k);
             float time = 0;
             FieldCodec<float>::Read(time, k["time"], kc.Child("time"));
             if (time < 0 || time > clip.length) kc.Child("time").Fail("a time within the clip's length", k["time"]);

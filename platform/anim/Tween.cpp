@@ -41,7 +41,8 @@ TweenHandle Tween::FloatTo(Scene& scene, Delegate<float> setter, float from, flo
 }
 
 TweenHandle Tween::FadeText(TextLabel& label, float alpha, float duration) {
-    return FloatTo(label.GetScene(), Delegate<float>::Bind<&TextLabel::SetAlpha>(&label), label.color.a, alpha, duration);
+    return FloatTo(label.GetScene(), Delegate<float>::Bind<&TextLabel::SetAlpha>(&label), label.color.a, alpha,
+                   duration);
 }
 
 TweenHandle Tween::FadeImage(Image& image, float alpha, float duration) {

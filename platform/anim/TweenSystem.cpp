@@ -129,6 +129,6 @@ void TweenSystem::KillTweensOf(const EngineObject* target) {
 }
 
 size_t TweenSystem::ActiveCount() const {
-    return static_cast<size_t>(std::count_if(list_->tweens.begin(), list_->tweens.end(),
-                                             [](const TweenData& t) { return !t.finished; }));
+    return static_cast<size_t>(
+        std::count_if(list_->tweens.begin(), list_->tweens.end(), [](const TweenData& t) { return !t.finished; }));
 }

@@ -25,9 +25,11 @@ uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)
 }
 }  // namespace
 
-AudioClip AudioClip::FromWav(const std::vector<uint8_t>& bytes, const std::string& name, const std::string& displayName) {
+AudioClip AudioClip::FromWav(const std::vector<uint8_t>& bytes, const std::string& name,
+                             const std::string& displayName) {
     if (bytes.size() > kMaxWavBytes) Bad(displayName, "too large for a sound effect (over 64 MB)");
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         Bad(displayName, "not a WAV file (no RIFF/WAVE header)");
     }
     uint16_t format = 0, channels = 0, bits = 0;
@@ -82,7 +84,8 @@ AudioClip AudioClip::FromWav(const std::vector<uint8_t>& bytes, const std::strin
             v = static_cast<float>(static_cast<int16_t>(U16(s))) / 32768.0f;
         } else if (bits == 24) {
             int32_t x = static_cast<int32_t>(static_cast<uint32_t>(s[0]) << 8 | static_cast<uint32_t>(s[1]) << 16 |
-                                             static_cast<uint32_t>(s[2]) << 24) >> 8;
+                                             static_cast<uint32_t>(s[2]) << 24) >>
+                        8;
             v = static_cast<float>(x) / 8388608.0f;
         } else {
             v = static_cast<float>(static_cast<int32_t>(U32(s))) / 2147483648.0f;
@@ -94,9 +97,15 @@ AudioClip AudioClip::FromWav(const std::vector<uint8_t>& bytes, const std::strin
 
 std::vector<uint8_t> AudioClip::ToWav(const AudioClip& clip) {
     std::vector<uint8_t> out;
-    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-    auto put16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i))); };
-    auto tag = [&](const char* t) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i])); };
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto put16 = [&](uint16_t v) {
+        for (int i = 0; i < 2; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+    };
     auto ch = static_cast<uint16_t>(clip.channels);
     auto dataBytes = static_cast<uint32_t>(clip.samples.size() * 2);
     tag("RIFF");
@@ -151,7 +160,8 @@ void Noise(std::vector<float>& out, float seconds, float decay, float gain) {
     }
 }
 
-const std::vector<std::string_view> kKinds = {"pop", "click", "hit", "spawn", "collect", "powerup", "win", "lose", "music"};
+const std::vector<std::string_view> kKinds = {"pop",     "click", "hit",  "spawn", "collect",
+                                              "powerup", "win",   "lose", "music"};
 }  // namespace
 
 const std::vector<std::string_view>& AudioClip::SynthKinds() { return kKinds; }
@@ -172,7 +182,8 @@ bool AudioClip::Synthesize(std::string_view kind, AudioClip& out) {
         Glide(s, 0.18f, 1320, 1320, 14, 0.6f, static_cast<size_t>(0.08f * kRate));
     } else if (kind == "powerup") {
         const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
-        for (int i = 0; i < 4; ++i) Glide(s, 0.12f, notes[i], notes[i], 12, 0.5f, static_cast<size_t>(i * 0.07f * kRate));
+        for (int i = 0; i < 4; ++i)
+            Glide(s, 0.12f, notes[i], notes[i], 12, 0.5f, static_cast<size_t>(i * 0.07f * kRate));
     } else if (kind == "win") {
         const float notes[] = {523.25f, 659.25f, 783.99f};
         for (float f : notes) Glide(s, 0.7f, f, f, 4, 0.3f);

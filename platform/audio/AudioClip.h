@@ -24,13 +24,16 @@ public:
     std::vector<float> samples;  // interleaved, in [-1, 1]
 
     size_t Frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
-    float Length() const { return sampleRate > 0 ? static_cast<float>(Frames()) / static_cast<float>(sampleRate) : 0.0f; }
+    float Length() const {
+        return sampleRate > 0 ? static_cast<float>(Frames()) / static_cast<float>(sampleRate) : 0.0f;
+    }
 
     // "synth:<kind>" or the name of a WAV file of assets/sounds (without .wav), loaded once.
     // Throws LoadError naming the file when it is missing or not a WAV file we can read.
     static std::shared_ptr<const AudioClip> Load(const std::string& name);
     // Parses a WAV file's bytes; throws LoadError "<displayName>: <what is wrong>".
-    static AudioClip FromWav(const std::vector<uint8_t>& bytes, const std::string& name, const std::string& displayName);
+    static AudioClip FromWav(const std::vector<uint8_t>& bytes, const std::string& name,
+                             const std::string& displayName);
     // 16-bit PCM WAV bytes of the clip.
     static std::vector<uint8_t> ToWav(const AudioClip& clip);
     // The synthesized effects, by kind ("pop", ...); false when there is no such kind.

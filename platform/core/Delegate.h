@@ -32,9 +32,7 @@ public:
     static Delegate FromFunction(std::function<void(Args...)> f) {
         Delegate d;
         d.function_ = std::make_shared<Function>(std::move(f));
-        d.invoke_ = [](EngineObject*, const Function* fn, Args... args) {
-            (*fn)(std::forward<Args>(args)...);
-        };
+        d.invoke_ = [](EngineObject*, const Function* fn, Args... args) { (*fn)(std::forward<Args>(args)...); };
         return d;
     }
 
@@ -59,9 +57,7 @@ public:
         const void* function;
         bool operator==(const Key&) const = default;
     };
-    Key Identity() const {
-        return {reinterpret_cast<const void*>(invoke_), owner_.RawAnchor().get(), function_.get()};
-    }
+    Key Identity() const { return {reinterpret_cast<const void*>(invoke_), owner_.RawAnchor().get(), function_.get()}; }
 
     bool operator==(const Delegate& o) const {
         return invoke_ == o.invoke_ && owner_ == o.owner_ && function_ == o.function_;

@@ -47,8 +47,7 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
 }
 
 Quat Quat::Euler(float pitchDeg, float headingDeg, float rollDeg) {
-    return AngleAxis(headingDeg, Vec3::Up()) * AngleAxis(pitchDeg, Vec3::Right()) *
-           AngleAxis(rollDeg, Vec3::Forward());
+    return AngleAxis(headingDeg, Vec3::Up()) * AngleAxis(pitchDeg, Vec3::Right()) * AngleAxis(rollDeg, Vec3::Forward());
 }
 
 Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
@@ -95,8 +94,7 @@ Quat Quat::Slerp(Quat a, Quat b, float t) {
         k0 = std::sin((1.0f - t) * omega) / sinom;
         k1 = std::sin(t * omega) / sinom;
     }
-    return Quat{a.x * k0 + b.x * k1, a.y * k0 + b.y * k1, a.z * k0 + b.z * k1, a.w * k0 + b.w * k1}
-        .Normalized();
+    return Quat{a.x * k0 + b.x * k1, a.y * k0 + b.y * k1, a.z * k0 + b.z * k1, a.w * k0 + b.w * k1}.Normalized();
 }
 
 Quat Quat::Normalized() const {
@@ -114,8 +112,8 @@ Vec3 Quat::EulerAngles() const {
     float pitch, heading, roll;
     if (std::fabs(sinPitch) < 0.99999f) {
         pitch = std::asin(sinPitch);
-        heading = std::atan2(fwd.x, fwd.z);   // m02, m22
-        roll = std::atan2(right.y, up.y);     // m10, m11
+        heading = std::atan2(fwd.x, fwd.z);  // m02, m22
+        roll = std::atan2(right.y, up.y);    // m10, m11
     } else {
         pitch = sinPitch > 0 ? std::numbers::pi_v<float> / 2 : -std::numbers::pi_v<float> / 2;
         heading = std::atan2(-right.z, right.x);  // -m20, m00 with roll folded into heading

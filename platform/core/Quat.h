@@ -32,10 +32,8 @@ struct Quat {
     constexpr Quat Inverse() const { return {-x, -y, -z, w}; }  // unit quaternions only
 
     constexpr Quat operator*(Quat o) const {
-        return {w * o.x + x * o.w + y * o.z - z * o.y,
-                w * o.y - x * o.z + y * o.w + z * o.x,
-                w * o.z + x * o.y - y * o.x + z * o.w,
-                w * o.w - x * o.x - y * o.y - z * o.z};
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+                w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
     }
     constexpr Vec3 operator*(Vec3 v) const {
         // v' = v + 2w(q×v) + 2q×(q×v), with q the vector part.

@@ -21,9 +21,14 @@ class AnchorPtr {
 public:
     AnchorPtr() = default;
     explicit AnchorPtr(Anchor* a) : a_(a) {}
-    AnchorPtr(const AnchorPtr& o) : a_(o.a_) { if (a_) ++a_->refs; }
+    AnchorPtr(const AnchorPtr& o) : a_(o.a_) {
+        if (a_) ++a_->refs;
+    }
     AnchorPtr(AnchorPtr&& o) noexcept : a_(std::exchange(o.a_, nullptr)) {}
-    AnchorPtr& operator=(AnchorPtr o) noexcept { std::swap(a_, o.a_); return *this; }
+    AnchorPtr& operator=(AnchorPtr o) noexcept {
+        std::swap(a_, o.a_);
+        return *this;
+    }
     ~AnchorPtr() { Release(); }
 
     Anchor* get() const { return a_; }
@@ -62,8 +67,7 @@ public:
     }
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {
         if (!other.Get()) anchor_ = other.RawAnchor();  // keep "was set, now destroyed"
     }
 

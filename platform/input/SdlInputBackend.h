@@ -55,9 +55,9 @@ private:
     int64_t frame_ = 0;
     bool quit_ = false;
     bool mouseDown_ = false;
-    std::map<int64_t, int> fingers_;  // SDL finger id -> touch id
-    std::set<int> releasedIds_;       // free again from the next frame
-    std::set<std::string> held_;      // direction keys held
+    std::map<int64_t, int> fingers_;                              // SDL finger id -> touch id
+    std::set<int> releasedIds_;                                   // free again from the next frame
+    std::set<std::string> held_;                                  // direction keys held
     std::map<int32_t, std::unique_ptr<Controller>> controllers_;  // by joystick instance id
     Vec2 stick_;
     Vec2 lastAxis_;

@@ -15,6 +15,4 @@ void BoxCollider::Reflect(TypeBuilder<BoxCollider>& type) {
     });
 }
 
-void BoxCollider::ScaledSize(Vec3 scale, ColliderInfo& out) const {
-    out.halfExtents = Scale(size, scale) * 0.5f;
-}
+void BoxCollider::ScaledSize(Vec3 scale, ColliderInfo& out) const { out.halfExtents = Scale(size, scale) * 0.5f; }

@@ -20,7 +20,8 @@ void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& type) {
 }
 
 void CapsuleCollider::ScaledSize(Vec3 scale, ColliderInfo& out) const {
-    int axis = std::clamp(static_cast<int>(direction), 0, 2);  // a run-time value out of range reads as the nearest axis
+    int axis = std::clamp(static_cast<int>(direction), 0,
+                          2);  // a run-time value out of range reads as the nearest axis
     float along = scale[axis];
     float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
     out.direction = axis;

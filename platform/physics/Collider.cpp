@@ -56,7 +56,8 @@ ColliderInfo Collider::WorldShape() const {
     switch (info.shape) {
         case ColliderShape::Box: {
             // World extent of an oriented box: each world axis sums the box axes' projections.
-            Vec3 ax = info.rotation * Vec3::Right(), ay = info.rotation * Vec3::Up(), az = info.rotation * Vec3::Forward();
+            Vec3 ax = info.rotation * Vec3::Right(), ay = info.rotation * Vec3::Up(),
+                 az = info.rotation * Vec3::Forward();
             Vec3 h = info.halfExtents;
             for (int i = 0; i < 3; ++i) {
                 extent[i] = std::fabs(ax[i]) * h.x + std::fabs(ay[i]) * h.y + std::fabs(az[i]) * h.z;

@@ -48,6 +48,6 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    PhysicsWorld* world_ = nullptr;         // set while enabled; systems outlive components
+    PhysicsWorld* world_ = nullptr;          // set while enabled; systems outlive components
     PhysicsColliderEntry* entry_ = nullptr;  // the world's record of this collider
 };

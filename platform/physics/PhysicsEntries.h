@@ -40,9 +40,9 @@ struct PhysicsColliderEntry {
     Collider* collider = nullptr;
     uint32_t id = 0;  // registration order: the world's deterministic order
     ColliderMode mode = ColliderMode::None;
-    PhysicsBodyEntry* body = nullptr;  // BodyChild: the body it belongs to
-    Rigidbody* rigidbody = nullptr;    // the body it belongs to as of the last sync, any mode
-    int layer = 0;                     // as applied in Bullet's pair filter
+    PhysicsBodyEntry* body = nullptr;           // BodyChild: the body it belongs to
+    Rigidbody* rigidbody = nullptr;             // the body it belongs to as of the last sync, any mode
+    int layer = 0;                              // as applied in Bullet's pair filter
     const uint32_t* layerCollisions = nullptr;  // the project's matrix: bit j of row i
     ShapeKey key;
     std::unique_ptr<btCollisionShape> shape;  // user pointer: this entry

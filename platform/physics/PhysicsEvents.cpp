@@ -104,7 +104,8 @@ void PhysicsEvents::DetectTriggers(btCollisionWorld& world,
         }
     }
     std::sort(found.begin(), found.end(), [](const FoundPair& x, const FoundPair& y) { return x.key < y.key; });
-    found.erase(std::unique(found.begin(), found.end(), [](const FoundPair& x, const FoundPair& y) { return x.key == y.key; }),
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](const FoundPair& x, const FoundPair& y) { return x.key == y.key; }),
                 found.end());
 
     std::vector<TriggerPair> next;
@@ -113,7 +114,8 @@ void PhysicsEvents::DetectTriggers(btCollisionWorld& world,
     size_t i = 0;
     for (const FoundPair& f : found) {
         while (i < triggerPairs_.size() && triggerPairs_[i].key < f.key) {
-            if (triggerPairs_[i].entered) exits.push_back({Kind::Exit, triggerPairs_[i].key, triggerPairs_[i].a, triggerPairs_[i].b, {}, {}});
+            if (triggerPairs_[i].entered)
+                exits.push_back({Kind::Exit, triggerPairs_[i].key, triggerPairs_[i].a, triggerPairs_[i].b, {}, {}});
             ++i;
         }
         bool existing = i < triggerPairs_.size() && triggerPairs_[i].key == f.key;
@@ -127,7 +129,8 @@ void PhysicsEvents::DetectTriggers(btCollisionWorld& world,
         stays.push_back({Kind::Stay, f.key, next.back().a, next.back().b, {}, {}});
     }
     for (; i < triggerPairs_.size(); ++i) {
-        if (triggerPairs_[i].entered) exits.push_back({Kind::Exit, triggerPairs_[i].key, triggerPairs_[i].a, triggerPairs_[i].b, {}, {}});
+        if (triggerPairs_[i].entered)
+            exits.push_back({Kind::Exit, triggerPairs_[i].key, triggerPairs_[i].a, triggerPairs_[i].b, {}, {}});
     }
     triggerPairs_ = std::move(next);
     for (auto* list : {&exits, &enters, &stays}) pending_.insert(pending_.end(), list->begin(), list->end());
@@ -241,11 +244,15 @@ void PhysicsEvents::SendTrigger(Kind kind, Collider& a, Collider& b) {
         }
     };
     Ref<Collider> ra(a), rb(b);
-    ForEachReceiver(a, [&](Component& c) { if (Collider* o = rb.Get()) hook(c, *o); });
+    ForEachReceiver(a, [&](Component& c) {
+        if (Collider* o = rb.Get()) hook(c, *o);
+    });
     if (!rb.Get() || !ra.Get()) return;
     // The second side hears of an enter or stay only while the pair still stands.
     if (kind != Kind::Exit && (!a.IsInSimulation() || !b.IsInSimulation())) return;
-    ForEachReceiver(b, [&](Component& c) { if (Collider* o = ra.Get()) hook(c, *o); });
+    ForEachReceiver(b, [&](Component& c) {
+        if (Collider* o = ra.Get()) hook(c, *o);
+    });
 }
 
 void PhysicsEvents::SendContact(Collider& a, Collider& b, Vec3 point, Vec3 normal) {

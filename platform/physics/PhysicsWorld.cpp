@@ -23,9 +23,9 @@
 // shapes' entries (no game code, no state of their own), so every world can share them.
 
 namespace {
-constexpr float kMinSize = 1e-4f;         // shapes never collapse to zero (a scale of 0)
-constexpr float kMinMass = 1e-7f;         // the smallest mass a dynamic body is given
-constexpr float kSleepSpeed = 0.05f;      // m/s and rad/s under which a body may fall asleep
+constexpr float kMinSize = 1e-4f;     // shapes never collapse to zero (a scale of 0)
+constexpr float kMinMass = 1e-7f;     // the smallest mass a dynamic body is given
+constexpr float kSleepSpeed = 0.05f;  // m/s and rad/s under which a body may fall asleep
 
 const PhysicsColliderEntry* EntryOf(const btCollisionShape* shape) {
     return shape ? static_cast<const PhysicsColliderEntry*>(shape->getUserPointer()) : nullptr;
@@ -57,7 +57,8 @@ bool CombineMaterials(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, i
 uint32_t LayerBitsOf(const btCollisionObject& o) {
     void* p = o.getUserPointer();
     if (!p) return 0;
-    if (o.getUserIndex() == static_cast<int>(PhysicsObjectKind::Body)) return static_cast<PhysicsBodyEntry*>(p)->layerBits;
+    if (o.getUserIndex() == static_cast<int>(PhysicsObjectKind::Body))
+        return static_cast<PhysicsBodyEntry*>(p)->layerBits;
     auto* e = static_cast<PhysicsColliderEntry*>(p);
     return e->mode == ColliderMode::StaticSolid ? 1u << e->layer : 0u;
 }
@@ -162,7 +163,7 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     PairFilter filter;
     std::vector<std::unique_ptr<PhysicsColliderEntry>> colliders;  // by id
-    std::vector<std::unique_ptr<PhysicsBodyEntry>> bodies;          // by id
+    std::vector<std::unique_ptr<PhysicsBodyEntry>> bodies;         // by id
     // Shapes of removed colliders that a body's compound may still hold until its rebuild.
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
     std::unique_ptr<btDiscreteDynamicsWorld> world;
@@ -171,8 +172,7 @@ struct PhysicsWorld::Impl {
     uint32_t nextId = 1;
     int64_t steps = 0;
 
-    explicit Impl(Scene& s)
-        : scene(s), project(s.GetEngine().Project()), events(s) {
+    explicit Impl(Scene& s) : scene(s), project(s.GetEngine().Project()), events(s) {
         world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
         world->setGravity(ToBt(project.gravity));
         world->setForceUpdateAllAabbs(false);
@@ -249,7 +249,9 @@ struct PhysicsWorld::Impl {
             e.body = body;
             LocalPoseInBody(*e.collider, body->rb->Object(), e.localPosition, e.localRotation);
             auto it = std::lower_bound(body->children.begin(), body->children.end(), &e,
-                                       [](const PhysicsColliderEntry* a, const PhysicsColliderEntry* b) { return a->id < b->id; });
+                                       [](const PhysicsColliderEntry* a, const PhysicsColliderEntry* b) {
+                                           return a->id < b->id;
+                                       });
             body->children.insert(it, &e);
             body->needsRebuild = true;
             return;
@@ -296,7 +298,8 @@ struct PhysicsWorld::Impl {
         Collider& c = *e.collider;
         ColliderInfo info = c.WorldShape();
         PhysicsBodyEntry* body = info.rigidbody ? info.rigidbody->entry_ : nullptr;
-        ColliderMode mode = c.isTrigger ? ColliderMode::Trigger : (body ? ColliderMode::BodyChild : ColliderMode::StaticSolid);
+        ColliderMode mode = c.isTrigger ? ColliderMode::Trigger
+                                        : (body ? ColliderMode::BodyChild : ColliderMode::StaticSolid);
         ShapeKey key = KeyOf(info);
         int layer = c.Object().Layer();
         e.rigidbody = body ? info.rigidbody : nullptr;
@@ -374,9 +377,9 @@ struct PhysicsWorld::Impl {
             btMatrix3x3 r(ToBt(kids[i]->localRotation));
             btMatrix3x3 own = r.scaled(li) * r.transpose();
             btVector3 d = ToBt(kids[i]->localPosition - com);
-            btMatrix3x3 shift(d.dot(d) - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(),
-                              -d.y() * d.x(), d.dot(d) - d.y() * d.y(), -d.y() * d.z(),
-                              -d.z() * d.x(), -d.z() * d.y(), d.dot(d) - d.z() * d.z());
+            btMatrix3x3 shift(d.dot(d) - d.x() * d.x(), -d.x() * d.y(), -d.x() * d.z(), -d.y() * d.x(),
+                              d.dot(d) - d.y() * d.y(), -d.y() * d.z(), -d.z() * d.x(), -d.z() * d.y(),
+                              d.dot(d) - d.z() * d.z());
             for (int row = 0; row < 3; ++row) tensor[row] += own[row] + shift[row] * m;
         }
         // Bullet takes a diagonal inertia in the body frame; the off-diagonal terms of an
@@ -415,7 +418,8 @@ struct PhysicsWorld::Impl {
         b.compound = std::move(compound);
 
         body.setMassProps(kinematic ? 0.0f : mass, kinematic ? btVector3(0, 0, 0) : b.localInertia);
-        int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK | (kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : 0);
+        int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK |
+                    (kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : 0);
         body.setCollisionFlags(flags);
         b.mass = mass;
         b.kinematic = kinematic;

@@ -28,7 +28,8 @@ void Rigidbody::Reflect(TypeBuilder<Rigidbody>& type) {
             ctx.Child("mass").Fail("a mass greater than 0 (the body is dynamic)", FloatForJson(rb.mass));
         }
         if (!(rb.drag >= 0.0f)) ctx.Child("drag").Fail("a drag of 0 or more", FloatForJson(rb.drag));
-        if (!(rb.angularDrag >= 0.0f)) ctx.Child("angularDrag").Fail("a drag of 0 or more", FloatForJson(rb.angularDrag));
+        if (!(rb.angularDrag >= 0.0f))
+            ctx.Child("angularDrag").Fail("a drag of 0 or more", FloatForJson(rb.angularDrag));
     });
 }
 

@@ -35,9 +35,9 @@ class Rigidbody : public Component {
 public:
     static void Reflect(TypeBuilder<Rigidbody>& type);
 
-    float mass = 1.0f;            // kg
-    float drag = 0.0f;            // linear damping per second: v *= 1 / (1 + drag·dt) each step
-    float angularDrag = 0.05f;    // the same for the angular velocity
+    float mass = 1.0f;          // kg
+    float drag = 0.0f;          // linear damping per second: v *= 1 / (1 + drag·dt) each step
+    float angularDrag = 0.05f;  // the same for the angular velocity
     bool useGravity = true;
     bool isKinematic = false;
     bool freezePositionX = false;
@@ -93,7 +93,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    PhysicsWorld* world_ = nullptr;     // set while enabled
+    PhysicsWorld* world_ = nullptr;      // set while enabled
     PhysicsBodyEntry* entry_ = nullptr;  // the world's record of this body
     // What AddForce/AddTorque gathered for the next step: continuous (·dt) and instant parts,
     // both already multiplied out to newtons / newton-seconds.

@@ -19,7 +19,8 @@ void Camera::Reflect(TypeBuilder<Camera>& type) {
         if (!(c.fieldOfView > 0.0f && c.fieldOfView < 180.0f)) {
             ctx.Child("fieldOfView").Fail("an angle between 0 and 180 degrees", FloatForJson(c.fieldOfView));
         }
-        if (!(c.nearClipPlane > 0.0f)) ctx.Child("nearClipPlane").Fail("a distance greater than 0", FloatForJson(c.nearClipPlane));
+        if (!(c.nearClipPlane > 0.0f))
+            ctx.Child("nearClipPlane").Fail("a distance greater than 0", FloatForJson(c.nearClipPlane));
         if (!(c.farClipPlane > c.nearClipPlane)) {
             ctx.Child("farClipPlane").Fail("a distance beyond nearClipPlane", FloatForJson(c.farClipPlane));
         }
@@ -73,6 +74,4 @@ Mat4 Camera::ViewMatrix() const {
     return Mat4::Rotation(inv) * Mat4::Translation(-t.Position());
 }
 
-Mat4 Camera::ProjectionMatrix() const {
-    return Mat4::Perspective(fieldOfView, Aspect(), nearClipPlane, farClipPlane);
-}
+Mat4 Camera::ProjectionMatrix() const { return Mat4::Perspective(fieldOfView, Aspect(), nearClipPlane, farClipPlane); }

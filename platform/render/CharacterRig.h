@@ -26,8 +26,8 @@ class CharacterRig : public Component {
 public:
     static void Reflect(TypeBuilder<CharacterRig>& type);
 
-    static constexpr std::array<std::string_view, 7> kPartNames = {"Hips", "Torso", "Head", "ArmL", "ArmR", "LegL",
-                                                                   "LegR"};
+    static constexpr std::array<std::string_view, 7> kPartNames = {"Hips", "Torso", "Head", "ArmL",
+                                                                   "ArmR", "LegL",  "LegR"};
 
     Material material{"Skin", {0.95f, 0.55f, 0.2f, 1.0f}};
     ColorRGBA headColor{1.0f, 0.82f, 0.65f, 1.0f};

@@ -83,21 +83,27 @@ void SetupLayout();
 template <>
 void SetupLayout<LitVertex>() {
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<const void*>(offsetof(LitVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex),
+                          reinterpret_cast<const void*>(offsetof(LitVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<const void*>(offsetof(LitVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(LitVertex),
+                          reinterpret_cast<const void*>(offsetof(LitVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LitVertex), reinterpret_cast<const void*>(offsetof(LitVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LitVertex),
+                          reinterpret_cast<const void*>(offsetof(LitVertex, color)));
 }
 
 template <>
 void SetupLayout<UnlitVertex>() {
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex), reinterpret_cast<const void*>(offsetof(UnlitVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex),
+                          reinterpret_cast<const void*>(offsetof(UnlitVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex), reinterpret_cast<const void*>(offsetof(UnlitVertex, color)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex),
+                          reinterpret_cast<const void*>(offsetof(UnlitVertex, color)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex), reinterpret_cast<const void*>(offsetof(UnlitVertex, u)));
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(UnlitVertex),
+                          reinterpret_cast<const void*>(offsetof(UnlitVertex, u)));
 }
 
 Vec3 Normalized(Vec3 v) { return v.Normalized(); }
@@ -183,8 +189,8 @@ void GlRenderer::DrawStream(const Stream& stream, const TriangleBatch<Vertex>& b
     glBindVertexArray(stream.vao);
     glBindBuffer(GL_ARRAY_BUFFER, stream.vbo);
     // Orphan and refill: the driver hands out fresh storage instead of waiting on last frame.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(Vertex)), batch.vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices.size() * sizeof(Vertex)),
+                 batch.vertices.data(), GL_STREAM_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices.size() * sizeof(uint32_t)),
                  batch.indices.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT, nullptr);
@@ -316,15 +322,18 @@ void GlRenderer::DrawUi(const RenderList& list, const FrameViewport& vp) {
             if (rounded && texture) {
                 AddNineSlice(batch, c.min, c.max, std::min({c.cornerRadius, half.x, half.y}), c.color);
             } else {
-                RenderList::AddUnlitQuad(batch, {{centre.x, centre.y, 0}, {half.x, 0, 0}, {0, half.y, 0}, c.color,
+                RenderList::AddUnlitQuad(batch, {{centre.x, centre.y, 0},
+                                                 {half.x, 0, 0},
+                                                 {0, half.y, 0},
+                                                 c.color,
                                                  texture ? UnlitMode::Sprite : UnlitMode::Solid});
             }
             continue;
         }
         if (!c.fontData || c.color.a <= 0) continue;
         glyphs.Clear();
-        unsigned texture =
-            text_.AppendLine(*c.fontData, c.text, c.baseline, c.pixelHeight, c.color, vp.pixelScale, glyphs);
+        unsigned texture = text_.AppendLine(*c.fontData, c.text, c.baseline, c.pixelHeight, c.color, vp.pixelScale,
+                                            glyphs);
         if (!texture || glyphs.Empty()) continue;
         if (batchTexture != 0 && texture != batchTexture) flush();
         batchTexture = texture;

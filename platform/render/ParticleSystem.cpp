@@ -38,7 +38,8 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& type) {
         if (!(p.duration > 0)) ctx.Child("duration").Fail("a duration above 0 seconds", p.duration);
         if (!(p.emissionRate >= 0)) ctx.Child("emissionRate").Fail("a rate of 0 or more", p.emissionRate);
         if (!(p.startLifetime > 0)) ctx.Child("startLifetime").Fail("a lifetime above 0 seconds", p.startLifetime);
-        if (p.maxParticles < 0 || p.maxParticles > 100000) ctx.Child("maxParticles").Fail("0 to 100000", p.maxParticles);
+        if (p.maxParticles < 0 || p.maxParticles > 100000)
+            ctx.Child("maxParticles").Fail("0 to 100000", p.maxParticles);
         if (p.burstCount < 0) ctx.Child("burstCount").Fail("0 or more", p.burstCount);
         if (!(p.startSize >= 0 && p.endSize >= 0)) ctx.Child("startSize").Fail("sizes of 0 or more", p.startSize);
     });

@@ -34,17 +34,17 @@ public:
     static void Reflect(TypeBuilder<ParticleSystem>& type);
 
     bool looping = true;
-    float duration = 1.0f;        // seconds of emission per cycle
-    float emissionRate = 20.0f;   // particles per second while emitting
-    int32_t burstCount = 0;       // particles at the start of each cycle
-    float startLifetime = 1.0f;   // seconds
-    float startSpeed = 2.0f;      // world units per second
-    float startSize = 0.3f;       // world units
+    float duration = 1.0f;       // seconds of emission per cycle
+    float emissionRate = 20.0f;  // particles per second while emitting
+    int32_t burstCount = 0;      // particles at the start of each cycle
+    float startLifetime = 1.0f;  // seconds
+    float startSpeed = 2.0f;     // world units per second
+    float startSize = 0.3f;      // world units
     float endSize = 0.3f;
     ColorRGBA startColor = ColorRGBA::White();
     ColorRGBA endColor{1, 1, 1, 0};
-    float coneAngle = 180.0f;     // degrees from the object's up; 180 sends them every way
-    float gravityModifier = 0.0f; // multiple of the project's gravity
+    float coneAngle = 180.0f;      // degrees from the object's up; 180 sends them every way
+    float gravityModifier = 0.0f;  // multiple of the project's gravity
     int32_t maxParticles = 200;
     bool playOnAwake = true;
     ParticleStopAction stopAction = ParticleStopAction::None;

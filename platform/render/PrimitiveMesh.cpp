@@ -19,10 +19,19 @@ std::string_view PrimitiveMeshName(PrimitiveMesh mesh) {
 void PrimitiveMeshBounds(PrimitiveMesh mesh, Vec3& min, Vec3& max) {
     switch (mesh) {
         case PrimitiveMesh::Box:
-        case PrimitiveMesh::Sphere: min = {-0.5f, -0.5f, -0.5f}; max = {0.5f, 0.5f, 0.5f}; return;
+        case PrimitiveMesh::Sphere:
+            min = {-0.5f, -0.5f, -0.5f};
+            max = {0.5f, 0.5f, 0.5f};
+            return;
         case PrimitiveMesh::Capsule:
-        case PrimitiveMesh::Cylinder: min = {-0.5f, -1.0f, -0.5f}; max = {0.5f, 1.0f, 0.5f}; return;
-        case PrimitiveMesh::Plane: min = {-0.5f, 0.0f, -0.5f}; max = {0.5f, 0.0f, 0.5f}; return;
+        case PrimitiveMesh::Cylinder:
+            min = {-0.5f, -1.0f, -0.5f};
+            max = {0.5f, 1.0f, 0.5f};
+            return;
+        case PrimitiveMesh::Plane:
+            min = {-0.5f, 0.0f, -0.5f};
+            max = {0.5f, 0.0f, 0.5f};
+            return;
     }
 }
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "platform/core/ColorRGBA.h"
+#include "platform/core/Mat4.h"
 #include "platform/core/Vec2.h"
 #include "platform/core/Vec3.h"
-#include "platform/core/Mat4.h"
 
 // The renderer's built-in GPU meshes.
 enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane };
@@ -78,12 +78,12 @@ struct UiCommand {
     enum class Kind { Rect, Text } kind = Kind::Rect;
     Vec2 min, max;  // Rect: corners in screen pixels
     ColorRGBA color;
-    std::string sprite;  // Rect: drawn with this sprite's texture, tinted by color
+    std::string sprite;      // Rect: drawn with this sprite's texture, tinted by color
     float cornerRadius = 0;  // Rect without sprite: rounded corners of this many pixels
     // Text: one laid-out line, from the left end of its baseline.
     std::string text;
     Vec2 baseline;
-    float pixelHeight = 0;  // ascent to descent
+    float pixelHeight = 0;                                 // ascent to descent
     const std::vector<unsigned char>* fontData = nullptr;  // the TrueType file's bytes
 };
 
@@ -101,9 +101,9 @@ struct RenderList {
 
     std::vector<MeshItem> opaqueMeshes;
     std::vector<MeshItem> transparentMeshes;
-    TriangleBatch<LitVertex> litTriangles;      // rope tubes and other swept geometry
-    TriangleBatch<UnlitVertex> shadows;         // blob shadows on the ground
-    std::vector<SpriteBatch> unlitBatches;      // lines, sprites, particles, in order
+    TriangleBatch<LitVertex> litTriangles;  // rope tubes and other swept geometry
+    TriangleBatch<UnlitVertex> shadows;     // blob shadows on the ground
+    std::vector<SpriteBatch> unlitBatches;  // lines, sprites, particles, in order
     std::vector<UiCommand> ui;
 
     // The batch to append unlit world triangles with this sprite to (the last one if it has it).

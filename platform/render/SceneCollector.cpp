@@ -134,8 +134,11 @@ void SceneCollector::CollectShadows(Scene& scene, RenderList& out) {
         const float height = std::max(0.0f, bottom - ground);
         const float fade = std::clamp(1.0f - height / 15.0f, 0.2f, 1.0f);
         const float radius = 0.6f * std::max(size.x, size.z) * (1.0f + height / 20.0f) + 0.3f;
-        RenderList::AddUnlitQuad(out.shadows, {{c.x, ground + 0.02f, c.z}, {radius, 0, 0}, {0, 0, radius},
-                                               {0, 0, 0, 0.42f * fade}, UnlitMode::SoftDisc});
+        RenderList::AddUnlitQuad(out.shadows, {{c.x, ground + 0.02f, c.z},
+                                               {radius, 0, 0},
+                                               {0, 0, radius},
+                                               {0, 0, 0, 0.42f * fade},
+                                               UnlitMode::SoftDisc});
     }
 }
 
@@ -150,7 +153,8 @@ void SceneCollector::CollectRopes(Scene& scene, RenderList& out) {
         const ColorRGBA material = rope ? rope->material.color : ColorRGBA::White();
         TriangleBatch<LitVertex>& batch = out.litTriangles;
         const uint32_t base = batch.Base();
-        for (const RopeMeshVertex& v : g.vertices) batch.vertices.push_back({v.position, v.normal, Tint(v.color, material)});
+        for (const RopeMeshVertex& v : g.vertices)
+            batch.vertices.push_back({v.position, v.normal, Tint(v.color, material)});
         AppendTriangles(g.indices, g.vertices.size(), base, batch.indices);
     }
     for (RopeLineRenderer* line : scene.FindComponents<RopeLineRenderer>()) {

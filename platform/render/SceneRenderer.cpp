@@ -48,5 +48,4 @@ PixelImage SceneRenderer::Capture(Scene& scene, Vec2 screenSize, std::string& er
     return target_->ReadPixels();
 }
 
-
 void SceneRenderer::Finish() { glFinish(); }

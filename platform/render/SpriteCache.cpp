@@ -42,7 +42,8 @@ float ShapeDistance(const std::string& name, Vec2 p) {
         return std::min(SegmentDistance(p, a, b), SegmentDistance(p, b, c)) - half;
     }
     if (name == "cross") {
-        return std::min(SegmentDistance(p, {0.2f, 0.2f}, {0.8f, 0.8f}), SegmentDistance(p, {0.2f, 0.8f}, {0.8f, 0.2f})) -
+        return std::min(SegmentDistance(p, {0.2f, 0.2f}, {0.8f, 0.8f}),
+                        SegmentDistance(p, {0.2f, 0.8f}, {0.8f, 0.2f})) -
                half;
     }
     return 1e9f;
@@ -79,8 +80,8 @@ std::string SpriteCache::BuiltInCoverage(const std::string& name, int size) {
             Vec2 p{(static_cast<float>(x) + 0.5f) * pixel, (static_cast<float>(y) + 0.5f) * pixel};
             // One pixel of smooth edge.
             float coverage = std::clamp(0.5f - ShapeDistance(name, p) / pixel, 0.0f, 1.0f);
-            out[static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)] =
-                static_cast<char>(std::lround(coverage * 255.0f));
+            out[static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)] = static_cast<char>(
+                std::lround(coverage * 255.0f));
         }
     }
     return out;
@@ -105,7 +106,8 @@ unsigned SpriteCache::Texture(const std::string& name) {
             texture = Upload(128, 128, rgba.data());
         }
     }
-    if (!texture) Log::Warning("sprite \"" + name + "\" not found (assets/sprites/" + name + ".png): drawn as a plain rectangle");
+    if (!texture)
+        Log::Warning("sprite \"" + name + "\" not found (assets/sprites/" + name + ".png): drawn as a plain rectangle");
     textures_[name] = texture;
     return texture;
 }

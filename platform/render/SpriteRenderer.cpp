@@ -12,7 +12,8 @@ void SpriteRenderer::Reflect(TypeBuilder<SpriteRenderer>& type) {
     type.Field("flipX", &SpriteRenderer::flipX, "mirror the sprite horizontally");
     type.Field("flipY", &SpriteRenderer::flipY, "mirror the sprite vertically");
     type.Validate([](const SpriteRenderer& s, const ReadContext& ctx) {
-        if (!(s.size.x >= 0 && s.size.y >= 0)) ctx.Child("size").Fail("a size of 0 or more", FieldCodec<Vec2>::Write(s.size));
+        if (!(s.size.x >= 0 && s.size.y >= 0))
+            ctx.Child("size").Fail("a size of 0 or more", FieldCodec<Vec2>::Write(s.size));
     });
 }
 

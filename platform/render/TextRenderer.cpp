@@ -22,7 +22,8 @@ std::vector<int> AtlasCodepoints() {
     std::vector<int> cps;
     for (int c = 32; c < 127; ++c) cps.push_back(c);
     for (int c = 160; c < 256; ++c) cps.push_back(c);
-    for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x2713, 0x2717, 0xFFFD}) cps.push_back(c);
+    for (int c : {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2026, 0x2713, 0x2717, 0xFFFD})
+        cps.push_back(c);
     return cps;
 }
 
@@ -135,7 +136,8 @@ unsigned TextRenderer::AppendLine(const std::vector<unsigned char>& ttf, std::st
     float penX = 0, penY = 0;  // bucket pixels, y down as stb_truetype lays out
     for (size_t i = 0; i < cps.size(); ++i) {
         stbtt_aligned_quad q;
-        stbtt_GetPackedQuad(atlas->chars.data(), atlas->width, atlas->height, atlas->Index(cps[i]), &penX, &penY, &q, 0);
+        stbtt_GetPackedQuad(atlas->chars.data(), atlas->width, atlas->height, atlas->Index(cps[i]), &penX, &penY, &q,
+                            0);
         if (i + 1 < cps.size()) {
             penX += atlas->scale * static_cast<float>(stbtt_GetCodepointKernAdvance(&atlas->info, cps[i], cps[i + 1]));
         }

@@ -25,8 +25,8 @@ public:
     // Appends the glyph quads of one line to `out` (screen pixels, z = 0) and returns the GL
     // texture they sample (0 when the font can't be read: nothing appended). `pixelScale` is
     // framebuffer pixels per screen pixel, so glyphs are baked at the size they appear.
-    unsigned AppendLine(const std::vector<unsigned char>& ttf, std::string_view utf8, Vec2 baseline,
-                        float pixelHeight, ColorRGBA color, float pixelScale, TriangleBatch<UnlitVertex>& out);
+    unsigned AppendLine(const std::vector<unsigned char>& ttf, std::string_view utf8, Vec2 baseline, float pixelHeight,
+                        ColorRGBA color, float pixelScale, TriangleBatch<UnlitVertex>& out);
 
     int AtlasCount() const { return static_cast<int>(atlases_.size()); }
 

@@ -17,7 +17,8 @@ void Rope::Reflect(TypeBuilder<Rope>& type) {
     type.Field("stretchCompliance", &Rope::stretchCompliance, "m/N per element; 0 = inextensible");
     type.Field("bendCompliance", &Rope::bendCompliance, "m/N; larger is floppier");
     type.Validate([](const Rope& r, const ReadContext& ctx) {
-        if (r.stretchCompliance < 0) ctx.Child("stretchCompliance").Fail("a compliance of at least 0", r.stretchCompliance);
+        if (r.stretchCompliance < 0)
+            ctx.Child("stretchCompliance").Fail("a compliance of at least 0", r.stretchCompliance);
         if (r.bendCompliance < 0) ctx.Child("bendCompliance").Fail("a compliance of at least 0", r.bendCompliance);
     });
 }
@@ -89,7 +90,8 @@ void Rope::Join(RopeSolver& solver) {
         elements_.push_back({solverIndices_[e], solverIndices_[e + 1], rest[e], 0.0f});
     }
     float spacing = elements_.empty() ? 0.0f : RestLength() / static_cast<float>(elements_.size());
-    if (!(spacing > 0.0f)) spacing = blueprint.resolution > 0.0f ? 2.0f * blueprint.thickness / blueprint.resolution : 0.0f;
+    if (!(spacing > 0.0f))
+        spacing = blueprint.resolution > 0.0f ? 2.0f * blueprint.thickness / blueprint.resolution : 0.0f;
     if (!(spacing > 0.0f) || !std::isfinite(spacing)) spacing = 2.0f * blueprint.thickness;
     nominalElementLength_ = spacing > 0.0f && std::isfinite(spacing) ? spacing : 0.1f;
     RebuildConstraintsFromElements();
@@ -173,7 +175,8 @@ float Rope::CurrentLength() const {
     float sum = 0.0f;
     for (const RopeElement& e : elements_) {
         if (P.IsValid(e.particle1) && P.IsValid(e.particle2)) {
-            sum += Distance(P.positions[static_cast<size_t>(e.particle1)], P.positions[static_cast<size_t>(e.particle2)]);
+            sum += Distance(P.positions[static_cast<size_t>(e.particle1)],
+                            P.positions[static_cast<size_t>(e.particle2)]);
         }
     }
     return sum;

@@ -111,14 +111,14 @@ private:
     RopePinConstraints pins_;
 
     // Constraints built from the elements.
-    std::vector<RopeElement> links_;          // distance constraints, one per element
-    std::vector<int> pieceStart_;             // first link of each piece
-    std::vector<int> nodes_;                  // chain nodes, piece after piece (piece k starts at pieceStart_[k] + k)
-    std::vector<float> linkLambda_;           // this substep
-    std::vector<float> linkCarried_;          // attachments running across each link, this substep
-    int easedLink_ = -1;                      // the link whose rest length change is eased in
-    float easedDelta_ = 0.0f;                 // how much it changed since the last step
-    std::vector<float> linkImpulse_;          // sum over the step, N·s
+    std::vector<RopeElement> links_;  // distance constraints, one per element
+    std::vector<int> pieceStart_;     // first link of each piece
+    std::vector<int> nodes_;          // chain nodes, piece after piece (piece k starts at pieceStart_[k] + k)
+    std::vector<float> linkLambda_;   // this substep
+    std::vector<float> linkCarried_;  // attachments running across each link, this substep
+    int easedLink_ = -1;              // the link whose rest length change is eased in
+    float easedDelta_ = 0.0f;         // how much it changed since the last step
+    std::vector<float> linkImpulse_;  // sum over the step, N·s
     struct Bend {
         int a, b, c;
     };

@@ -41,9 +41,7 @@ bool RopeBlueprint::IsDirty() const {
            generatedPath_ != path_;
 }
 
-int RopeBlueprint::PooledParticleCount() const {
-    return std::clamp(pooledParticles, 0, kMaxParticles);
-}
+int RopeBlueprint::PooledParticleCount() const { return std::clamp(pooledParticles, 0, kMaxParticles); }
 
 void RopeBlueprint::FlushEvents() {
     particles_.clear();
@@ -81,7 +79,8 @@ void RopeBlueprint::FlushEvents() {
         }
         return len;
     };
-    const float spacing = radius > 0.0f && std::isfinite(resolution) && resolution > 0.0f ? 2.0f * radius / resolution : 0.0f;
+    const float spacing = radius > 0.0f && std::isfinite(resolution) && resolution > 0.0f ? 2.0f * radius / resolution
+                                                                                          : 0.0f;
     std::vector<int> perSegment(segments, kSamplesPerSegment);
     size_t total = 0;
     for (size_t s = 0; s < segments; ++s) {
@@ -157,8 +156,8 @@ void RopeBlueprint::FlushEvents() {
     }
     restLengths_.reserve(static_cast<size_t>(elements));
     for (int i = 0; i < elements; ++i) {
-        restLengths_.push_back(Distance(particles_[static_cast<size_t>(i)].position,
-                                        particles_[static_cast<size_t>(i) + 1].position));
+        restLengths_.push_back(
+            Distance(particles_[static_cast<size_t>(i)].position, particles_[static_cast<size_t>(i) + 1].position));
     }
 }
 

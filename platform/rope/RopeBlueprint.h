@@ -55,16 +55,17 @@ public:
 
     RopeBlueprint() = default;
     RopeBlueprint(float resolution, float thickness, int pooledParticles)
-        : resolution(resolution), thickness(thickness), pooledParticles(pooledParticles) {}
+        : resolution(resolution),
+          thickness(thickness),
+          pooledParticles(pooledParticles) {}
 
     float resolution = 1.0f;  // particles per particle diameter along the rope
     float thickness = 0.1f;   // particle radius, metres
     int pooledParticles = 0;  // spare particles
 
     void ClearPath();
-    void AddControlPoint(Vec3 position, Vec3 inTangent, Vec3 outTangent, Vec3 normal, float mass,
-                         float rotationalMass, float thicknessFactor, int32_t filter, ColorRGBA color,
-                         std::string name);
+    void AddControlPoint(Vec3 position, Vec3 inTangent, Vec3 outTangent, Vec3 normal, float mass, float rotationalMass,
+                         float thicknessFactor, int32_t filter, ColorRGBA color, std::string name);
     const std::vector<RopeControlPoint>& ControlPoints() const { return path_; }
     std::vector<RopeControlPoint>& ControlPoints() { return path_; }
 

@@ -82,16 +82,16 @@ enum class RopeShapeKind : uint8_t { Box, Sphere, Capsule };
 
 struct RopeShape {
     RopeShapeKind kind = RopeShapeKind::Box;
-    int body = -1;                 // index in RopeBodies::bodies
-    Vec3 localPosition;            // shape centre in the body frame
-    Quat localRotation;            // shape axes in the body frame
+    int body = -1;                       // index in RopeBodies::bodies
+    Vec3 localPosition;                  // shape centre in the body frame
+    Quat localRotation;                  // shape axes in the body frame
     Vec3 halfExtents{0.5f, 0.5f, 0.5f};  // box
-    float radius = 0.5f;           // sphere, capsule
-    float halfHeight = 0.5f;       // capsule: half the distance between the cap centres
-    int axis = 1;                  // capsule: 0 x, 1 y, 2 z
+    float radius = 0.5f;                 // sphere, capsule
+    float halfHeight = 0.5f;             // capsule: half the distance between the cap centres
+    int axis = 1;                        // capsule: 0 x, 1 y, 2 z
     float friction = 0.6f;
     uint32_t filter = 0xFFFF0001u;  // category bit (low 16) and the mask it collides with (high 16)
-    const void* owner = nullptr;   // identity of the body's scene object (pinned particles skip it)
+    const void* owner = nullptr;    // identity of the body's scene object (pinned particles skip it)
 };
 
 // Where a body the ropes move touches something immovable (from the rigid-body step): the ropes

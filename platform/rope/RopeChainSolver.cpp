@@ -54,8 +54,8 @@ void RopeChainSolver::ApplyImpulse(int node, Vec3 impulse, RopeParticles& P, Rop
     pin.impulse += toBody / h;
 }
 
-void RopeChainSolver::SolvePiece(const Piece& piece, int pass, bool lastPass, bool attachments, RopeParticles& P, RopeBodies& B,
-                                 std::vector<RopeStepPin>& pins, float h) {
+void RopeChainSolver::SolvePiece(const Piece& piece, int pass, bool lastPass, bool attachments, RopeParticles& P,
+                                 RopeBodies& B, std::vector<RopeStepPin>& pins, float h) {
     if (piece.count <= 0) return;
     const float alpha = piece.compliance / (h * h);
     Sweep(piece, pass % 2 == 1, alpha, P, B, pins, h);
@@ -114,7 +114,8 @@ void RopeChainSolver::Attach(const Piece& c, RopeParticles& P, RopeBodies& B, st
         float len = d.Length();
         if (len > total && len > kMinLength) {
             Vec3 n = d / len;
-            float den = Dot(n, NodeInverseMassTimes(first, n, P, pins)) + Dot(n, NodeInverseMassTimes(last, n, P, pins));
+            float den = Dot(n, NodeInverseMassTimes(first, n, P, pins)) +
+                        Dot(n, NodeInverseMassTimes(last, n, P, pins));
             if (den > 0.0f) {
                 float dl = (total - len) / den;
                 ApplyImpulse(first, n * -dl, P, B, pins, h);

@@ -33,7 +33,7 @@ public:
         float* carried = nullptr;            // attachment multipliers running across each link (this substep)
         int count = 0;
         float compliance = 0.0f;
-        int easedLink = -1;        // this link's rest length is offset by easedOffset (see Rope)
+        int easedLink = -1;  // this link's rest length is offset by easedOffset (see Rope)
         float easedOffset = 0.0f;
         float Rest(int j) const {
             float r = links[j].restLength;
@@ -45,8 +45,8 @@ public:
     // node (the particle and the body point moving as one).
     static void SnapMergedPins(std::vector<RopeStepPin>& pins, RopeParticles& particles, RopeBodies& bodies, float h);
     // One pass over a piece; `pass` counts the substep's passes from 0, `lastPass` marks its last.
-    void SolvePiece(const Piece& piece, int pass, bool lastPass, bool attachments, RopeParticles& particles, RopeBodies& bodies,
-                    std::vector<RopeStepPin>& pins, float h);
+    void SolvePiece(const Piece& piece, int pass, bool lastPass, bool attachments, RopeParticles& particles,
+                    RopeBodies& bodies, std::vector<RopeStepPin>& pins, float h);
 
 private:
     void Sweep(const Piece& piece, bool backwards, float alpha, RopeParticles& P, RopeBodies& B,

@@ -78,7 +78,8 @@ RopeCollisionSolver::Bounds RopeCollisionSolver::ParticleBounds(const RopePartic
     return {Min(a, b) - e, Max(a, b) + e};
 }
 
-RopeCollisionSolver::Bounds RopeCollisionSolver::ShapeBounds(const RopeShape& shape, const RopeBody& body, float margin) {
+RopeCollisionSolver::Bounds RopeCollisionSolver::ShapeBounds(const RopeShape& shape, const RopeBody& body,
+                                                             float margin) {
     Vec3 ext;
     switch (shape.kind) {
         case RopeShapeKind::Box: ext = shape.halfExtents; break;
@@ -154,7 +155,8 @@ void RopeCollisionSolver::SolveContacts(RopeParticles& P, RopeBodies& B, float h
         if (C >= 0.0f) continue;
         // Where this surface point was when the substep began: how deep the particle already was.
         // Most contacts are with colliders that don't move (the ground): skip the pose arithmetic.
-        const bool still = !body.dynamic && body.previousPosition == body.position && body.previousRotation == body.rotation;
+        const bool still = !body.dynamic && body.previousPosition == body.position &&
+                           body.previousRotation == body.rotation;
         Vec3 local = still ? Vec3{} : body.ToLocal(hit.point);
         Vec3 surfaceBefore = still ? hit.point : body.PointPrevious(local);
         float before = Dot(start - surfaceBefore, hit.normal) - radius;
@@ -189,7 +191,8 @@ void RopeCollisionSolver::SolveContacts(RopeParticles& P, RopeBodies& B, float h
     }
 }
 
-void RopeCollisionSolver::FindPairs(float dt, float margin, const RopeParticles& P, const std::vector<RopeRange>& ropes) {
+void RopeCollisionSolver::FindPairs(float dt, float margin, const RopeParticles& P,
+                                    const std::vector<RopeRange>& ropes) {
     pairs_.clear();
     if (ropes.size() < 2) return;
     ropeBounds_.resize(ropes.size());

@@ -33,7 +33,8 @@ void RopeCursor::ChangeLength(float newLength) {
     int e = CursorElement(*rope);
     const float nominal = rope->NominalElementLength();
     auto shares = [&](int a) {  // elements a and a + 1 are one piece
-        return a >= 0 && a + 1 < static_cast<int>(els.size()) && els[static_cast<size_t>(a)].particle2 == els[static_cast<size_t>(a) + 1].particle1;
+        return a >= 0 && a + 1 < static_cast<int>(els.size()) &&
+               els[static_cast<size_t>(a)].particle2 == els[static_cast<size_t>(a) + 1].particle1;
     };
     bool changed = false;
 

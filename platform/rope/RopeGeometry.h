@@ -24,8 +24,8 @@ struct RopeLineVertex {
 // wraps), ring after ring along each piece; open ends.
 struct RopeMeshVertex {
     Vec3 position;
-    Vec3 normal;   // unit, outward
-    Vec2 uv;       // x around the tube (0..1), y along it (metres)
+    Vec3 normal;  // unit, outward
+    Vec2 uv;      // x around the tube (0..1), y along it (metres)
     ColorRGBA color;
 };
 

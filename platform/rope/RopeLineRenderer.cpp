@@ -10,7 +10,8 @@ REGISTER_COMPONENT(RopeLineRenderer)
 void RopeLineRenderer::Reflect(TypeBuilder<RopeLineRenderer>& type) {
     type.Doc("Draws the rope on its object as a camera-facing ribbon; brings a RopePathSmoother.");
     type.Field("textureScale", &RopeLineRenderer::textureScale, "texture repeats across (x) and per metre along (y)");
-    type.Field("thicknessScale", &RopeLineRenderer::thicknessScale, "ribbon width as a multiple of the particle diameter");
+    type.Field("thicknessScale", &RopeLineRenderer::thicknessScale,
+               "ribbon width as a multiple of the particle diameter");
     type.Validate([](const RopeLineRenderer& r, const ReadContext& ctx) {
         if (r.thicknessScale < 0) ctx.Child("thicknessScale").Fail("a scale of at least 0", r.thicknessScale);
     });
@@ -56,7 +57,8 @@ void RopeLineRenderer::RebuildGeometry() {
             }
             if (i + 1 < end) {
                 // Quad between this point's pair (base, base + 1) and the next one's.
-                for (uint32_t idx : {base, base + 2, base + 1, base + 1, base + 2, base + 3}) geometry_.indices.push_back(idx);
+                for (uint32_t idx : {base, base + 2, base + 1, base + 1, base + 2, base + 3})
+                    geometry_.indices.push_back(idx);
             }
         }
     }

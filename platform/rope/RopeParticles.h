@@ -11,17 +11,17 @@
 #include "platform/core/Vec3.h"
 
 struct RopeParticles {
-    std::vector<Vec3> positions;          // world, metres
-    std::vector<Vec3> previousPositions;  // at the start of the current substep
-    std::vector<Vec3> predictedPositions; // after this substep's prediction (before constraints)
-    std::vector<Vec3> velocities;         // m/s
-    std::vector<float> inverseMasses;     // 1/kg; 0 = fixed in place
-    std::vector<float> radii;             // metres
-    std::vector<uint32_t> filters;        // category bit (low 16) | collides-with mask (high 16)
+    std::vector<Vec3> positions;           // world, metres
+    std::vector<Vec3> previousPositions;   // at the start of the current substep
+    std::vector<Vec3> predictedPositions;  // after this substep's prediction (before constraints)
+    std::vector<Vec3> velocities;          // m/s
+    std::vector<float> inverseMasses;      // 1/kg; 0 = fixed in place
+    std::vector<float> radii;              // metres
+    std::vector<uint32_t> filters;         // category bit (low 16) | collides-with mask (high 16)
     std::vector<ColorRGBA> colors;
-    std::vector<int32_t> owners;          // id of the owning rope, -1 when free
-    std::vector<uint8_t> active;          // simulated (not pooled, not free)
-    std::vector<int32_t> mergedPin;       // step scratch: pin folded into the chain solve, or -1
+    std::vector<int32_t> owners;     // id of the owning rope, -1 when free
+    std::vector<uint8_t> active;     // simulated (not pooled, not free)
+    std::vector<int32_t> mergedPin;  // step scratch: pin folded into the chain solve, or -1
 
     int Size() const { return static_cast<int>(positions.size()); }
     bool IsValid(int i) const { return i >= 0 && i < Size(); }

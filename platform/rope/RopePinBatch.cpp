@@ -18,9 +18,7 @@ void RopePinBatch::AddConstraint(int particleSolverIndex, RopeCollider* collider
     pins_.push_back(std::move(pin));
 }
 
-void RopePinBatch::SetActiveConstraintCount(int count) {
-    activeCount_ = std::clamp(count, 0, ConstraintCount());
-}
+void RopePinBatch::SetActiveConstraintCount(int count) { activeCount_ = std::clamp(count, 0, ConstraintCount()); }
 
 void RopePinBatch::DeactivateConstraint(int index) {
     if (index < 0 || index >= activeCount_) return;

@@ -15,11 +15,11 @@
 class RopeCollider;
 
 struct RopePin {
-    int particle = -1;                 // solver index
+    int particle = -1;  // solver index
     Ref<RopeCollider> collider;
-    Vec3 offset;                       // in the collider object's local frame (scaled like it)
+    Vec3 offset;  // in the collider object's local frame (scaled like it)
     Quat restOrientation;
-    float linearCompliance = 0.0f;     // m/N; 0 holds rigidly
+    float linearCompliance = 0.0f;  // m/N; 0 holds rigidly
     float rotationalCompliance = 0.0f;
     float breakThreshold = std::numeric_limits<float>::infinity();  // N
     // Mean force over the last step, newtons (for the dump and for breaking).

@@ -34,7 +34,8 @@ RopeBody RopeRigidbody::BuildBody() const {
     b.inverseMass = rb.InverseMass();
     b.linearFactor = rb.LinearFactor();
     b.angularFactor = rb.AngularFactor();
-    RopeMat3 world = RopeMat3::FromColumns(rb.InverseInertiaWorldTimes({1, 0, 0}), rb.InverseInertiaWorldTimes({0, 1, 0}),
+    RopeMat3 world = RopeMat3::FromColumns(rb.InverseInertiaWorldTimes({1, 0, 0}),
+                                           rb.InverseInertiaWorldTimes({0, 1, 0}),
                                            rb.InverseInertiaWorldTimes({0, 0, 1}));
     RopeMat3 r = RopeMat3::FromRotation(rotation);
     b.inverseInertiaLocal = r.Transposed() * world * r;
@@ -45,7 +46,8 @@ void RopeRigidbody::WriteBack(const RopeBody& body) const {
     Rigidbody* rb = Body();
     if (!rb) return;
     Vec3 dv = body.LinearVelocityChange(), dw = body.AngularVelocityChange();
-    if (body.offset == Vec3{} && dv == Vec3{} && dw == Vec3{} && body.turn == Quat::Identity()) return;  // untouched: let it sleep
+    if (body.offset == Vec3{} && dv == Vec3{} && dw == Vec3{} && body.turn == Quat::Identity())
+        return;  // untouched: let it sleep
     Vec3 position = rb->Position();
     Quat rotation = rb->Rotation();
     Vec3 comLocal = rotation.Inverse() * (rb->WorldCenterOfMass() - position);

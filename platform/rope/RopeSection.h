@@ -31,7 +31,8 @@ struct FieldCodec<RopeSection> {
         ReadContext c = ctx;
         if (j.is_object()) {
             for (auto it = j.begin(); it != j.end(); ++it) {
-                if (it.key() != "segments") ctx.Child(it.key()).FailWith("unknown section key \"" + it.key() + "\" (segments)");
+                if (it.key() != "segments")
+                    ctx.Child(it.key()).FailWith("unknown section key \"" + it.key() + "\" (segments)");
             }
             if (!j.contains("segments")) ctx.FailWith("a section needs \"segments\"");
             n = &j["segments"];

@@ -27,17 +27,21 @@ void RopeSolver::Reflect(TypeBuilder<RopeSolver>& type) {
     type.Field("sleepThreshold", &RopeSolver::sleepThreshold,
                "m²/s²: a particle whose ½|v|² ends a step below it stops (0 = never)");
     type.Field("particleCollisions", &RopeSolver::particleCollisions, "particles of different ropes collide");
-    type.Field("collisionMargin", &RopeSolver::collisionMargin, "m: how far beyond its radius a particle looks for contacts");
-    type.Field("longRangeAttachments", &RopeSolver::longRangeAttachments,
-               "hold every particle within its rest distance of the rope's pinned ends (keeps loaded ropes from stretching)");
-    type.Field("maxDepenetration", &RopeSolver::maxDepenetration, "m/s: how fast a particle found inside a collider is pushed out");
+    type.Field("collisionMargin", &RopeSolver::collisionMargin,
+               "m: how far beyond its radius a particle looks for contacts");
+    type.Field(
+        "longRangeAttachments", &RopeSolver::longRangeAttachments,
+        "hold every particle within its rest distance of the rope's pinned ends (keeps loaded ropes from stretching)");
+    type.Field("maxDepenetration", &RopeSolver::maxDepenetration,
+               "m/s: how fast a particle found inside a collider is pushed out");
     type.Method("PushParameters", &RopeSolver::PushParameters, "bring the settings into range");
     type.Validate([](const RopeSolver& s, const ReadContext& ctx) {
         if (s.substeps < 1 || s.substeps > kMaxSubsteps) ctx.Child("substeps").Fail("1 to 256", s.substeps);
         if (s.distanceIterations < 1 || s.distanceIterations > kMaxIterations) {
             ctx.Child("distanceIterations").Fail("1 to 64", s.distanceIterations);
         }
-        if (s.pinIterations < 1 || s.pinIterations > kMaxIterations) ctx.Child("pinIterations").Fail("1 to 64", s.pinIterations);
+        if (s.pinIterations < 1 || s.pinIterations > kMaxIterations)
+            ctx.Child("pinIterations").Fail("1 to 64", s.pinIterations);
         if (s.damping < 0) ctx.Child("damping").Fail("a damping of at least 0", s.damping);
         if (s.sleepThreshold < 0) ctx.Child("sleepThreshold").Fail("a threshold of at least 0", s.sleepThreshold);
         if (s.collisionMargin < 0) ctx.Child("collisionMargin").Fail("a margin of at least 0", s.collisionMargin);
@@ -222,7 +226,8 @@ void RopeSolver::AlignPinnedParticles(const RopeBodies& bodies) {
     for (const RopeStepPin& pin : pins_) {
         if (!pin.merged) continue;
         size_t k = static_cast<size_t>(pin.particle);
-        Vec3 gap = bodies.bodies[static_cast<size_t>(pin.body)].PointPrevious(pin.local) - particles_.previousPositions[k];
+        Vec3 gap = bodies.bodies[static_cast<size_t>(pin.body)].PointPrevious(pin.local) -
+                   particles_.previousPositions[k];
         if (gap.SqrLength() < 1e-12f) continue;
         particles_.previousPositions[k] += gap;
         particles_.predictedPositions[k] += gap;
@@ -294,7 +299,8 @@ void RopeSolver::SolveChains(RopeBodies& bodies, float h) {
                     piece.easedLink = rope->easedLink_ - first;
                     piece.easedOffset = -rope->easedDelta_ * (1.0f - substepEnd_);
                 }
-                chains_.SolvePiece(piece, pass, pass + 1 == distanceIterations, longRangeAttachments, particles_, bodies, pins_, h);
+                chains_.SolvePiece(piece, pass, pass + 1 == distanceIterations, longRangeAttachments, particles_,
+                                   bodies, pins_, h);
             }
         }
     }
@@ -316,7 +322,8 @@ void RopeSolver::SolveBodyContacts(RopeBodies& bodies) {
     // that stretches, not the pin.
     for (const RopeStepPin& pin : pins_) {
         const RopeBody& body = bodies.bodies[static_cast<size_t>(pin.body)];
-        if (pin.merged && body.dynamic) particles_.positions[static_cast<size_t>(pin.particle)] = body.PointWorld(pin.local);
+        if (pin.merged && body.dynamic)
+            particles_.positions[static_cast<size_t>(pin.particle)] = body.PointWorld(pin.local);
     }
 }
 
@@ -328,7 +335,8 @@ void RopeSolver::UpdateVelocities(float h) {
         if (!IsFinite(particles_.positions[k])) {
             // A safety net, not a mode of operation: a particle that left the reals goes back to
             // where the substep started instead of spreading NaN through its rope.
-            particles_.positions[k] = IsFinite(particles_.previousPositions[k]) ? particles_.previousPositions[k] : Vec3{};
+            particles_.positions[k] = IsFinite(particles_.previousPositions[k]) ? particles_.previousPositions[k]
+                                                                                : Vec3{};
             particles_.velocities[k] = Vec3{};
             reset = true;
             continue;
@@ -380,8 +388,10 @@ void RopeSolver::Finish(float dt) {
     }
     for (size_t k = pins_.size(); k-- > 0;) {
         const RopeStepPin& pin = pins_[k];
-        RopePinBatch& batch = stepRopes_[static_cast<size_t>(pin.rope)]->pins_.Batches()[static_cast<size_t>(pin.batch)];
-        if (batch.Constraints()[static_cast<size_t>(pin.pin)].force > pin.breakThreshold) batch.DeactivateConstraint(pin.pin);
+        RopePinBatch& batch =
+            stepRopes_[static_cast<size_t>(pin.rope)]->pins_.Batches()[static_cast<size_t>(pin.batch)];
+        if (batch.Constraints()[static_cast<size_t>(pin.pin)].force > pin.breakThreshold)
+            batch.DeactivateConstraint(pin.pin);
     }
     if (sleepThreshold > 0.0f) {
         for (int i : simulated_) {

@@ -61,19 +61,19 @@ public:
     static void Reflect(TypeBuilder<RopeSolver>& type);
 
     // Settings; they act from the next step. PushParameters() brings values into range.
-    int substeps = 4;                   // per fixed step
-    int distanceIterations = 2;         // link sweeps per substep (attachments after the last)
-    int pinIterations = 1;              // pin sweeps per substep
-    Vec3 gravity{0.0f, -9.81f, 0.0f};   // m/s²
-    float damping = 0.0f;               // 1/s: velocity decays by 1/(1 + damping·h) per substep
-    float sleepThreshold = 0.0f;        // m²/s²: a particle whose ½|v|² ends a step below it stops
-    bool particleCollisions = true;     // particles of different ropes (and far apart in one rope) collide
-    float collisionMargin = 0.02f;      // m: contacts are looked for this far beyond a particle's radius
-    float maxDepenetration = 1.0f;      // m/s: how fast a particle found inside a collider is pushed out
+    int substeps = 4;                  // per fixed step
+    int distanceIterations = 2;        // link sweeps per substep (attachments after the last)
+    int pinIterations = 1;             // pin sweeps per substep
+    Vec3 gravity{0.0f, -9.81f, 0.0f};  // m/s²
+    float damping = 0.0f;              // 1/s: velocity decays by 1/(1 + damping·h) per substep
+    float sleepThreshold = 0.0f;       // m²/s²: a particle whose ½|v|² ends a step below it stops
+    bool particleCollisions = true;    // particles of different ropes (and far apart in one rope) collide
+    float collisionMargin = 0.02f;     // m: contacts are looked for this far beyond a particle's radius
+    float maxDepenetration = 1.0f;     // m/s: how fast a particle found inside a collider is pushed out
 
     void PushParameters();
 
-    bool longRangeAttachments = true;   // hold particles within their rest distance of the pinned ends
+    bool longRangeAttachments = true;  // hold particles within their rest distance of the pinned ends
 
     // Particles by solver index.
     const RopeParticles& Particles() const { return particles_; }

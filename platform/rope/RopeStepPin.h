@@ -11,8 +11,8 @@ struct RopeStepPin {
     Vec3 local;               // pin point in the body frame
     float compliance = 0.0f;  // m/N
     float breakThreshold = 0.0f;
-    Vec3 lambda;              // this substep
-    Vec3 impulse;             // given to the body this step, N·s
+    Vec3 lambda;                          // this substep
+    Vec3 impulse;                         // given to the body this step, N·s
     int rope = -1, batch = -1, pin = -1;  // where the pin lives
     // Folded into the chain solve: the particle and the body point move as one chain node.
     bool merged = false;

@@ -60,7 +60,7 @@ private:
     std::vector<Ref<RopeLineRenderer>> lines_;
     std::vector<Ref<RopeTubeRenderer>> tubes_;
     RopeBodies bodies_;
-    std::vector<RopeRigidbody*> links_;          // per body of bodies_: the coupling to write back to
+    std::vector<RopeRigidbody*> links_;                     // per body of bodies_: the coupling to write back to
     const std::vector<ColliderInfo>* colliders_ = nullptr;  // this step's physics colliders
     PhysicsWorld* physics_ = nullptr;                       // this step's, if the scene has one
     std::vector<PhysicsWorld::ImmovableContact> touching_;  // scratch

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 FramePacer::FramePacer(bool sleepToRate, float targetSeconds)
-    : sleep_(sleepToRate), target_(targetSeconds), frequency_(std::max<uint64_t>(1, SDL_GetPerformanceFrequency())) {}
+    : sleep_(sleepToRate),
+      target_(targetSeconds),
+      frequency_(std::max<uint64_t>(1, SDL_GetPerformanceFrequency())) {}
 
 float FramePacer::NextFrameTime(float minSeconds, float maxSeconds, bool idle) {
     uint64_t now = SDL_GetPerformanceCounter();

@@ -35,9 +35,12 @@ const std::string& Text(const Json& j, const LineContext& ctx, const char* what)
 }
 
 TouchPhase Phase(const Json& j, const LineContext& ctx) {
-    static const std::pair<const char*, TouchPhase> kPhases[] = {
-        {"began", TouchPhase::Began},     {"moved", TouchPhase::Moved},       {"stationary", TouchPhase::Stationary},
-        {"ended", TouchPhase::Ended},     {"canceled", TouchPhase::Canceled}, {"cancelled", TouchPhase::Canceled}};
+    static const std::pair<const char*, TouchPhase> kPhases[] = {{"began", TouchPhase::Began},
+                                                                 {"moved", TouchPhase::Moved},
+                                                                 {"stationary", TouchPhase::Stationary},
+                                                                 {"ended", TouchPhase::Ended},
+                                                                 {"canceled", TouchPhase::Canceled},
+                                                                 {"cancelled", TouchPhase::Canceled}};
     if (j.is_string()) {
         for (auto& [name, phase] : kPhases) {
             if (j.get<std::string>() == name) return phase;
@@ -200,8 +203,10 @@ Json InputScript::ToJson(const ScriptEvent& e) {
         case K::Key: j["key"] = e.text; break;
         case K::Pointer: j["pointer"] = pair(e.position); break;
         case K::Touch:
-            j["touch"] = {{"id", e.touchId}, {"phase", PhaseName(e.phase)},
-                          {"x", FloatForJson(e.position.x)}, {"y", FloatForJson(e.position.y)}};
+            j["touch"] = {{"id", e.touchId},
+                          {"phase", PhaseName(e.phase)},
+                          {"x", FloatForJson(e.position.x)},
+                          {"y", FloatForJson(e.position.y)}};
             break;
         case K::Tap: j["tap"] = pair(e.position); break;
         case K::TapWorld:

@@ -40,7 +40,10 @@ public:
 
     Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { Destroy(); h_ = std::exchange(o.h_, {}); }
+        if (this != &o) {
+            Destroy();
+            h_ = std::exchange(o.h_, {});
+        }
         return *this;
     }
     Routine(const Routine&) = delete;

@@ -7,9 +7,9 @@
 #include "platform/core/Vec2.h"
 
 struct ScreenFit {
-    Vec2 screen{720, 1280};   // engine screen, pixels
-    Vec2 window{720, 1280};   // window, points
-    Vec2 drawable{720, 1280}; // framebuffer, pixels
+    Vec2 screen{720, 1280};    // engine screen, pixels
+    Vec2 window{720, 1280};    // window, points
+    Vec2 drawable{720, 1280};  // framebuffer, pixels
 
     // Framebuffer pixels per screen pixel.
     float Scale() const;

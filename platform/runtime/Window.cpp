@@ -36,9 +36,7 @@ void RequestContext(int samples) {
 }
 }  // namespace
 
-bool Window::DisplayAvailable() {
-    return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || EnvSet("SDL_VIDEODRIVER");
-}
+bool Window::DisplayAvailable() { return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || EnvSet("SDL_VIDEODRIVER"); }
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
     // Offscreen: SDL's own offscreen driver unless the caller chose one with SDL_VIDEODRIVER.

@@ -11,7 +11,9 @@ template <class E>
 struct EnumInfo;  // specialised by REFLECT_ENUM
 
 template <class E>
-concept ReflectedEnum = requires { EnumInfo<E>::Name(); };
+concept ReflectedEnum = requires {
+    EnumInfo<E>::Name();
+};
 
 namespace detail {
 // Splits "A, B, C" (the stringified enumerator list) into names.
@@ -36,20 +38,20 @@ std::vector<std::string_view> SplitEnumNames(std::string_view list);
 #define RH_ENUM_CAT_(a, b) a##b
 #define RH_ENUM_QUALIFY(E, ...) RH_ENUM_CAT(RH_ENUM_QUALIFY_, RH_ENUM_COUNT(__VA_ARGS__))(E, __VA_ARGS__)
 
-#define REFLECT_ENUM(E, ...)                                                              \
-    template <>                                                                           \
-    struct EnumInfo<E> {                                                                  \
-        static constexpr std::string_view Name() { return #E; }                           \
-        static const std::vector<std::pair<std::string_view, E>>& Values() {              \
-            static const auto values = [] {                                              \
-                std::vector<std::pair<std::string_view, E>> v;                           \
-                const E list[] = {RH_ENUM_QUALIFY(E, __VA_ARGS__)};                       \
-                auto names = detail::SplitEnumNames(#__VA_ARGS__);                        \
+#define REFLECT_ENUM(E, ...)                                                                 \
+    template <>                                                                              \
+    struct EnumInfo<E> {                                                                     \
+        static constexpr std::string_view Name() { return #E; }                              \
+        static const std::vector<std::pair<std::string_view, E>>& Values() {                 \
+            static const auto values = [] {                                                  \
+                std::vector<std::pair<std::string_view, E>> v;                               \
+                const E list[] = {RH_ENUM_QUALIFY(E, __VA_ARGS__)};                          \
+                auto names = detail::SplitEnumNames(#__VA_ARGS__);                           \
                 for (size_t i = 0; i < names.size(); ++i) v.emplace_back(names[i], list[i]); \
-                return v;                                                                 \
-            }();                                                                          \
-            return values;                                                                \
-        }                                                                                 \
+                return v;                                                                    \
+            }();                                                                             \
+            return values;                                                                   \
+        }                                                                                    \
     };
 
 template <ReflectedEnum E>

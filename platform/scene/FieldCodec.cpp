@@ -99,8 +99,7 @@ Component* ReadComponentRef(const Json& j, const ReadContext& ctx, std::string_v
         if (accepts(c.get())) return c.get();
     }
     std::string what = wanted ? wanted->name : std::string(fieldType.substr(fieldType.rfind(' ') + 1));
-    ctx.FailWith("object \"" + *id + "\" has no " + what + " component for this " + std::string(fieldType) +
-                 " field");
+    ctx.FailWith("object \"" + *id + "\" has no " + what + " component for this " + std::string(fieldType) + " field");
 }
 
 SceneObject* ReadTemplateRef(const Json& j, const ReadContext& ctx) {
@@ -154,6 +153,4 @@ void FieldCodec<Ref<SceneObject>>::Remap(Ref<SceneObject>& r, const RemapContext
     if (EngineObject* copy = remap.Find(r.Get())) r = Ref<SceneObject>(static_cast<SceneObject*>(copy));
 }
 
-Json FieldCodec<TemplateRef>::Write(const TemplateRef& t) {
-    return t.root ? Json(t.root->name) : Json(nullptr);
-}
+Json FieldCodec<TemplateRef>::Write(const TemplateRef& t) { return t.root ? Json(t.root->name) : Json(nullptr); }

@@ -49,9 +49,14 @@ template <class T, class Enable = void>
 struct FieldCodec;
 
 template <class T>
-concept HasRemap = requires(T& v, const RemapContext& r) { FieldCodec<T>::Remap(v, r); };
+concept HasRemap = requires(T& v, const RemapContext& r) {
+    FieldCodec<T>::Remap(v, r);
+};
 template <class T>
-concept IsLoadable = !requires { FieldCodec<T>::kLoadable; } || FieldCodec<T>::kLoadable;
+concept IsLoadable = !requires {
+    FieldCodec<T>::kLoadable;
+}
+|| FieldCodec<T>::kLoadable;
 
 namespace codec {
 void ReadFloat(float& out, const Json& j, const ReadContext& ctx);
@@ -168,11 +173,17 @@ struct FieldCodec<E> {
         const auto& values = EnumInfo<E>::Values();
         if (j.is_string()) {
             for (const auto& [name, v] : values) {
-                if (name == j.get<std::string>()) { out = v; return; }
+                if (name == j.get<std::string>()) {
+                    out = v;
+                    return;
+                }
             }
         } else if (j.is_number_integer()) {
             for (const auto& [name, v] : values) {
-                if (static_cast<int64_t>(v) == j.get<int64_t>()) { out = v; return; }
+                if (static_cast<int64_t>(v) == j.get<int64_t>()) {
+                    out = v;
+                    return;
+                }
             }
         }
         std::string expected = "one of";
@@ -198,12 +209,12 @@ struct FieldCodec<Ref<SceneObject>> {
 };
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct FieldCodec<Ref<T>> {
     static std::string TypeName();
     static void Read(Ref<T>& out, const Json& j, const ReadContext& ctx) {
         Component* c = codec::ReadComponentRef(j, ctx, TypeName(),
-                                                [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
+                                               [](Component* x) { return dynamic_cast<T*>(x) != nullptr; });
         out = Ref<T>(dynamic_cast<T*>(c));
     }
     static Json Write(const Ref<T>& r) { return codec::WriteRefPath(r.Get()); }
@@ -278,8 +289,7 @@ struct FieldCodec<std::array<T, N>> {
 #include "platform/scene/TypeRegistry.h"
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
-std::string FieldCodec<Ref<T>>::TypeName() {
+requires std::is_base_of_v<Component, T> std::string FieldCodec<Ref<T>>::TypeName() {
     const TypeInfo* info = TypeRegistry::Get().Find(typeid(T));
     return "ref " + (info ? info->name : std::string("Component"));
 }

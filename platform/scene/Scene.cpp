@@ -10,7 +10,10 @@
 #include "platform/scene/FieldCodec.h"
 
 Scene::Scene(Engine& engine, std::string name, int buildIndex)
-    : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex), routines_(engine.Time()) {}
+    : engine_(engine),
+      name_(std::move(name)),
+      buildIndex_(buildIndex),
+      routines_(engine.Time()) {}
 
 Scene::~Scene() { Unload(); }
 
@@ -69,7 +72,10 @@ SceneObject* Scene::FindObject(std::string_view pathOrName) const {
         std::string_view segment = rest.substr(0, slash);
         found = nullptr;
         for (SceneObject* o : *level) {
-            if (o->name == segment) { found = o; break; }
+            if (o->name == segment) {
+                found = o;
+                break;
+            }
         }
         if (!found || slash == std::string_view::npos) break;
         rest = rest.substr(slash + 1);
@@ -291,8 +297,7 @@ SceneObject* Scene::Clone(SceneObject& source, Vec3* position, Quat* rotation) {
     std::vector<SceneObject*> copies;
     copies.reserve(originals.size());
     for (SceneObject* original : originals) {
-        SceneObject* parent = original == &source ? nullptr
-                                                  : static_cast<SceneObject*>(remap.Find(original->Parent()));
+        SceneObject* parent = original == &source ? nullptr : static_cast<SceneObject*>(remap.Find(original->Parent()));
         SceneObject& copy = CreateObject(original->name, parent);
         CopyObjectHeader(*original, copy);
         copy.activeSelf_ = original->activeSelf_;

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Vec3.h"
 #include "platform/core/Quat.h"
+#include "platform/core/Vec3.h"
 #include "platform/runtime/RoutineScheduler.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/SceneSystem.h"
@@ -140,7 +140,7 @@ private:
     RoutineScheduler routines_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;     // owned, in creation order
-    std::vector<SceneObject*> roots_;                      // hierarchy order
+    std::vector<SceneObject*> roots_;                       // hierarchy order
     std::vector<std::unique_ptr<SceneObject>> prototypes_;  // template objects
     std::vector<SceneObject*> templateRoots_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;

@@ -41,7 +41,7 @@ class FileResolver final : public ReferenceResolver {
 public:
     std::map<std::string, SceneObject*, std::less<>> ids;
     std::map<const SceneObject*, SceneObject*> templateRootOf;  // prototype -> its template root
-    SceneObject* reader = nullptr;                               // template root of the reader
+    SceneObject* reader = nullptr;                              // template root of the reader
 
     SceneObject* FindObject(const std::string& id, const ReadContext& ctx) const override {
         auto it = ids.find(id);
@@ -71,7 +71,9 @@ public:
 class Builder {
 public:
     Builder(Scene& scene, const ProjectSettings& project, const SceneFileLoader::Folder& levels)
-        : scene_(scene), project_(project), levels_(levels) {}
+        : scene_(scene),
+          project_(project),
+          levels_(levels) {}
 
     void Run(const Json& root, const std::string& file) {
         ReadFile(root, Context(file), true);
@@ -169,7 +171,8 @@ private:
         const Json& v = j["parent"];
         if (!v.is_string()) pc.Fail("the id of an object defined before this one", v);
         auto it = resolver_.ids.find(v.get<std::string>());
-        if (it == resolver_.ids.end()) pc.FailWith("unknown id \"" + v.get<std::string>() + "\" (the parent must come first)");
+        if (it == resolver_.ids.end())
+            pc.FailWith("unknown id \"" + v.get<std::string>() + "\" (the parent must come first)");
         if (it->second->IsPrototype()) pc.FailWith("\"" + v.get<std::string>() + "\" is inside a template");
         return it->second;
     }
@@ -223,7 +226,8 @@ private:
                       SceneObject* templateRoot) {
         if (!j.is_object()) ctx.Fail("an object", j);
         if (j.contains("template")) {
-            if (prototype || depth_ > 0) ctx.Child("template").FailWith("only a scene file's top-level objects can be a template's copy");
+            if (prototype || depth_ > 0)
+                ctx.Child("template").FailWith("only a scene file's top-level objects can be a template's copy");
             instances_.push_back({&j, ctx, parent, scene_.Roots().size()});
             return;
         }
@@ -236,7 +240,8 @@ private:
             ReadContext c = ctx.Child(key);
             if (key == "components" || key == "children") continue;
             if (key == "parent") {
-                if (parent == nullptr || depth_ > 0 || prototype) c.FailWith("only a scene file's top-level objects can name a parent");
+                if (parent == nullptr || depth_ > 0 || prototype)
+                    c.FailWith("only a scene file's top-level objects can name a parent");
                 continue;
             }
             if (!ReadHeaderKey(obj, key, it.value(), c)) {
@@ -287,13 +292,15 @@ private:
                         cc.Fail("{\"type\": T, field: value}", cj);
                     }
                     const TypeInfo* type = TypeRegistry::Get().Find(cj["type"].get<std::string>());
-                    if (!type) cc.Child("type").FailWith("unknown component type \"" + cj["type"].get<std::string>() + "\"");
+                    if (!type)
+                        cc.Child("type").FailWith("unknown component type \"" + cj["type"].get<std::string>() + "\"");
                     SceneObject* holder = copy;
                     if (cj.contains("object")) {
                         ReadContext oc = cc.Child("object");
                         if (!cj["object"].is_string()) oc.Fail("the path of an object of the template", cj["object"]);
                         holder = scene_.FindObject(copy->Path() + "/" + cj["object"].get<std::string>());
-                        if (!holder) oc.FailWith("the template has no object \"" + cj["object"].get<std::string>() + "\"");
+                        if (!holder)
+                            oc.FailWith("the template has no object \"" + cj["object"].get<std::string>() + "\"");
                     }
                     Component* target = nullptr;
                     for (const auto& comp : holder->Components()) {
@@ -302,7 +309,10 @@ private:
                             break;
                         }
                     }
-                    if (!target) cc.Child("type").FailWith("the template's " + (holder == copy ? std::string("root") : holder->name) + " has no " + type->name + " to set");
+                    if (!target)
+                        cc.Child("type").FailWith("the template's " +
+                                                  (holder == copy ? std::string("root") : holder->name) + " has no " +
+                                                  type->name + " to set");
                     components_.push_back({target, &cj, cc, nullptr, true});
                 }
                 continue;

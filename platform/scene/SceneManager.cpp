@@ -11,7 +11,9 @@
 #include "platform/scene/SceneFileLoader.h"
 
 SceneManager::SceneManager(Engine& engine, std::string levelsDir)
-    : engine_(engine), levelsDir_(std::move(levelsDir)), displayDir_(levelsDir_) {}
+    : engine_(engine),
+      levelsDir_(std::move(levelsDir)),
+      displayDir_(levelsDir_) {}
 
 SceneManager::~SceneManager() { UnloadActive(); }
 

@@ -7,13 +7,13 @@
 #include "platform/scene/Scene.h"
 
 SceneObject::SceneObject(Scene& scene, std::string objectName)
-    : name(std::move(objectName)), scene_(scene), transform_(*this) {}
+    : name(std::move(objectName)),
+      scene_(scene),
+      transform_(*this) {}
 
 SceneObject::~SceneObject() = default;
 
-SceneObject* SceneObject::Parent() const {
-    return transform_.Parent() ? &transform_.Parent()->Object() : nullptr;
-}
+SceneObject* SceneObject::Parent() const { return transform_.Parent() ? &transform_.Parent()->Object() : nullptr; }
 
 void SceneObject::SetLayer(int layer) {
     assert(layer >= 0 && layer < kLayerCount);

@@ -10,29 +10,21 @@ namespace {
 float SafeDiv(float a, float b) { return b != 0.0f ? a / b : 0.0f; }
 }  // namespace
 
-Vec3 Transform::Position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
+Vec3 Transform::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
 Quat Transform::Rotation() const {
     return parent_ ? (parent_->Rotation() * localRotation_).Normalized() : localRotation_;
 }
 
-Vec3 Transform::LossyScale() const {
-    return parent_ ? Scale(parent_->LossyScale(), localScale_) : localScale_;
-}
+Vec3 Transform::LossyScale() const { return parent_ ? Scale(parent_->LossyScale(), localScale_) : localScale_; }
 
-void Transform::SetPosition(Vec3 world) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-}
+void Transform::SetPosition(Vec3 world) { localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world; }
 
 void Transform::SetRotation(Quat world) {
     localRotation_ = parent_ ? (parent_->Rotation().Inverse() * world).Normalized() : world.Normalized();
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const {
-    return Position() + Rotation() * Scale(LossyScale(), local);
-}
+Vec3 Transform::TransformPoint(Vec3 local) const { return Position() + Rotation() * Scale(LossyScale(), local); }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     Vec3 p = Rotation().Inverse() * (world - Position());

@@ -167,7 +167,10 @@ private:
     template <class V>
     static void Replace(std::vector<V>& list, V item) {
         for (auto& existing : list) {
-            if (existing.name == item.name) { existing = std::move(item); return; }
+            if (existing.name == item.name) {
+                existing = std::move(item);
+                return;
+            }
         }
         list.push_back(std::move(item));
     }
@@ -199,8 +202,8 @@ const TypeInfo& TypeRegistry::Of() const {
 #define RH_REGISTER_CAT(a, b) RH_REGISTER_CAT_(a, b)
 #define RH_REGISTER_CAT_(a, b) a##b
 // Registers a component type under its class name (at namespace scope of the class).
-#define REGISTER_COMPONENT(Class)                                                               \
-    namespace {                                                                                 \
-    [[maybe_unused]] const bool RH_REGISTER_CAT(registered_, Class) =                           \
-        (::TypeRegistry::Get().Add<Class>(#Class), true);                                       \
+#define REGISTER_COMPONENT(Class)                                                                                \
+    namespace {                                                                                                  \
+    [[maybe_unused]] const bool RH_REGISTER_CAT(registered_, Class) = (::TypeRegistry::Get().Add<Class>(#Class), \
+                                                                       true);                                    \
     }

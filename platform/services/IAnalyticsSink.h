@@ -12,6 +12,7 @@ public:
     virtual ~IAnalyticsSink() = default;
     virtual void GameStarted(const std::optional<std::string>& level) = 0;
     // `extras`: an object of extra properties, or null for none.
-    virtual void GameFinishedWithLevel(bool levelComplete, float score, const std::string& level, const Json& extras) = 0;
+    virtual void GameFinishedWithLevel(bool levelComplete, float score, const std::string& level,
+                                       const Json& extras) = 0;
     virtual void GameFinished(bool levelComplete, float score, const Json& extras) = 0;
 };

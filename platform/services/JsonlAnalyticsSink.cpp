@@ -7,8 +7,7 @@
 
 namespace fs = std::filesystem;
 
-JsonlAnalyticsSink::JsonlAnalyticsSink(std::string dataDir)
-    : path_((fs::path(dataDir) / "analytics.jsonl").string()) {}
+JsonlAnalyticsSink::JsonlAnalyticsSink(std::string dataDir) : path_((fs::path(dataDir) / "analytics.jsonl").string()) {}
 
 Json JsonlAnalyticsSink::StartedLine(const std::optional<std::string>& level) {
     Json j;

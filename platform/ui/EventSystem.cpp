@@ -31,7 +31,8 @@ void EventSystem::OnInput() {
     for (const Touch& t : touches) {
         if (t.phase == TouchPhase::Began) {
             // A finger id reused while its old press is still listed: release the old one first.
-            auto old = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.fingerId == t.fingerId; });
+            auto old = std::find_if(held_.begin(), held_.end(),
+                                    [&](const Held& h) { return h.fingerId == t.fingerId; });
             if (old != held_.end()) {
                 Ref<Button> b = old->button;
                 held_.erase(old);

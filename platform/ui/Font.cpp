@@ -16,7 +16,9 @@ struct Font::Info {
 
 Font::~Font() = default;
 
-bool Font::IsValidName(std::string_view name) { return IsValidAssetName(name) && name.find('.') == std::string_view::npos; }
+bool Font::IsValidName(std::string_view name) {
+    return IsValidAssetName(name) && name.find('.') == std::string_view::npos;
+}
 
 const Font& Font::Get(const std::string& name) {
     static std::map<std::string, std::unique_ptr<Font>, std::less<>> cache;
@@ -25,7 +27,8 @@ const Font& Font::Get(const std::string& name) {
 
     std::unique_ptr<Font> f(new Font());
     if (IsValidName(name)) {
-        for (const std::string& path : {AssetPath("fonts", name + ".ttf"), "/usr/share/fonts/truetype/dejavu/" + name + ".ttf"}) {
+        for (const std::string& path :
+             {AssetPath("fonts", name + ".ttf"), "/usr/share/fonts/truetype/dejavu/" + name + ".ttf"}) {
             std::ifstream in(path, std::ios::binary);
             if (!in) continue;
             std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -62,7 +65,8 @@ float Font::Width(std::string_view utf8, float pixelHeight) const {
         stbtt_GetCodepointHMetrics(&info_->font, static_cast<int>(cps[i]), &advance, &lsb);
         total += advance;
         if (i + 1 < cps.size()) {
-            total += stbtt_GetCodepointKernAdvance(&info_->font, static_cast<int>(cps[i]), static_cast<int>(cps[i + 1]));
+            total += stbtt_GetCodepointKernAdvance(&info_->font, static_cast<int>(cps[i]),
+                                                   static_cast<int>(cps[i + 1]));
         }
     }
     return static_cast<float>(total) * scale;

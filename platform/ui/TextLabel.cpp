@@ -17,7 +17,8 @@ void TextLabel::Reflect(TypeBuilder<TextLabel>& type) {
     type.Field("wrap", &TextLabel::wrap, "break lines between words that would overflow the rectangle");
     type.Field("font", &TextLabel::font, "font file name in assets/fonts (or the system's DejaVu fonts), without .ttf");
     type.Validate([](const TextLabel& t, const ReadContext& ctx) {
-        if (!(t.fontSize > 0 && t.fontSize <= 1000)) ctx.Child("fontSize").Fail("a size between 0 and 1000", t.fontSize);
+        if (!(t.fontSize > 0 && t.fontSize <= 1000))
+            ctx.Child("fontSize").Fail("a size between 0 and 1000", t.fontSize);
         if (!Font::IsValidName(t.font)) ctx.Child("font").Fail("a font name (letters, digits, '_' and '-')", t.font);
     });
 }

@@ -15,9 +15,9 @@
 
 struct TextRun {
     std::string text;
-    Vec2 baseline;        // left end of the baseline, screen pixels
-    float pixelHeight = 0; // the font's ascent-to-descent height in pixels
-    float width = 0;       // advance width in pixels
+    Vec2 baseline;          // left end of the baseline, screen pixels
+    float pixelHeight = 0;  // the font's ascent-to-descent height in pixels
+    float width = 0;        // advance width in pixels
     ColorRGBA color;
 };
 

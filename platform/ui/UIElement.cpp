@@ -14,10 +14,13 @@ void UIElement::Reflect(TypeBuilder<UIElement>& type) {
     type.Field("raycastTarget", &UIElement::raycastTarget, "blocks touches to elements beneath");
     type.Validate([](const UIElement& e, const ReadContext& ctx) {
         auto inUnit = [](Vec2 v) { return v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1; };
-        if (!inUnit(e.anchorMin)) ctx.Child("anchorMin").Fail("anchors between 0 and 1", FieldCodec<Vec2>::Write(e.anchorMin));
-        if (!inUnit(e.anchorMax)) ctx.Child("anchorMax").Fail("anchors between 0 and 1", FieldCodec<Vec2>::Write(e.anchorMax));
+        if (!inUnit(e.anchorMin))
+            ctx.Child("anchorMin").Fail("anchors between 0 and 1", FieldCodec<Vec2>::Write(e.anchorMin));
+        if (!inUnit(e.anchorMax))
+            ctx.Child("anchorMax").Fail("anchors between 0 and 1", FieldCodec<Vec2>::Write(e.anchorMax));
         if (e.anchorMin.x > e.anchorMax.x || e.anchorMin.y > e.anchorMax.y) {
-            ctx.Child("anchorMax").Fail("anchorMax at or above anchorMin on both axes", FieldCodec<Vec2>::Write(e.anchorMax));
+            ctx.Child("anchorMax")
+                .Fail("anchorMax at or above anchorMin on both axes", FieldCodec<Vec2>::Write(e.anchorMax));
         }
     });
 }
@@ -76,6 +79,7 @@ bool UIElement::IsVisible() const {
 void UIElement::DumpState(Json& out) const {
     UIRect r = ScreenRect();
     Vec2 s = r.Size();
-    out["screenRect"] = Json::array({FloatForJson(r.min.x), FloatForJson(r.min.y), FloatForJson(s.x), FloatForJson(s.y)});
+    out["screenRect"] = Json::array(
+        {FloatForJson(r.min.x), FloatForJson(r.min.y), FloatForJson(s.x), FloatForJson(s.y)});
     out["visible"] = IsVisible();
 }

@@ -30,7 +30,8 @@ void UIEventBinding::Invoke(std::string_view where) const {
 }
 
 void FieldCodec<UIEventBinding>::Read(UIEventBinding& out, const Json& j, const ReadContext& ctx) {
-    const char* expected = "a binding {\"target\": {\"ref\": id, \"component\": Type}, \"method\": name, \"arg\": value}";
+    const char* expected =
+        "a binding {\"target\": {\"ref\": id, \"component\": Type}, \"method\": name, \"arg\": value}";
     if (!j.is_object() || !j.contains("target") || !j.contains("method")) ctx.Fail(expected, j);
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (it.key() != "target" && it.key() != "method" && it.key() != "arg") {
@@ -66,8 +67,8 @@ void FieldCodec<UIEventBinding>::Read(UIEventBinding& out, const Json& j, const 
     if (!m) {
         std::string known;
         for (const MethodInfo& mi : target->Type().methods) known += (known.empty() ? "" : ", ") + mi.name;
-        ctx.Child("method").FailWith(target->Type().name + " has no handler \"" + b.method + "\" (handlers: " +
-                                     (known.empty() ? "none" : known) + ")");
+        ctx.Child("method").FailWith(target->Type().name + " has no handler \"" + b.method +
+                                     "\" (handlers: " + (known.empty() ? "none" : known) + ")");
     }
     if (j.contains("arg")) {
         if (!m->argTypeName) ctx.Child("arg").FailWith(b.method + " takes no argument");

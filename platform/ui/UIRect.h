@@ -7,9 +7,9 @@
 #include "platform/core/Vec2.h"
 
 struct UIRect {
-    Vec2 min;            // bottom-left corner, pixels
-    Vec2 max;            // top-right corner, pixels
-    Vec2 unit{1, 1};     // pixels per reference unit on each axis (canvas scale x element scales)
+    Vec2 min;         // bottom-left corner, pixels
+    Vec2 max;         // top-right corner, pixels
+    Vec2 unit{1, 1};  // pixels per reference unit on each axis (canvas scale x element scales)
 
     constexpr Vec2 Size() const { return max - min; }
     constexpr Vec2 Center() const { return (min + max) * 0.5f; }

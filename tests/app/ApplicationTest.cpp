@@ -38,7 +38,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST(Application, FreshDataFolderOpensLevelZeroAndReportsBothStarts) {
     TempDir data;
-    RunResult r = RunRopehaul({"--headless", "--frames", "10", "--data-dir", data.Path(), "--dump", data.File("d.json")});
+    RunResult r = RunRopehaul(
+        {"--headless", "--frames", "10", "--data-dir", data.Path(), "--dump", data.File("d.json")});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "outcome: none\n");
     EXPECT_NE(ReadTextFile(data.File("settings.json")).find("\"levelNumber\": 0"), std::string::npos);
@@ -51,13 +52,13 @@ TEST(Application, FreshDataFolderOpensLevelZeroAndReportsBothStarts) {
 TEST(Application, ScriptDrivesKeysCallsAndRaisesAndTheFirstEndingIsTheOutcome) {
     TempDir data;
     RunResult r = RunRopehaul({"--headless", "--levels", kTests + "/scenes", "--scene", "Diagnostics", "--data-dir",
-                         data.Path(), "--input", kTests + "/inputs/diagnostics.jsonl", "--until", "end", "--dump",
-                         data.File("d.json")});
+                               data.Path(), "--input", kTests + "/inputs/diagnostics.jsonl", "--until", "end", "--dump",
+                               data.File("d.json")});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "outcome: LEVEL_CLEAR at frame 8\n");
     EXPECT_NE(r.err.find("Some Function"), std::string::npos);  // key "q" raised TAPPED_START
     std::string dump = ReadTextFile(data.File("d.json"));
-    EXPECT_NE(dump.find("\"frame\": 8"), std::string::npos);           // --until stopped there
+    EXPECT_NE(dump.find("\"frame\": 8"), std::string::npos);                 // --until stopped there
     EXPECT_NE(dump.find("\"numberOnActiveRopes\": -1"), std::string::npos);  // the call ran
     EXPECT_NE(dump.find("\"gameState\": \"LEVEL_CLEAR\""), std::string::npos);
     EXPECT_EQ(ReadTextFile(data.File("settings.json")).find("\"levelNumber\": 0"), std::string::npos);
@@ -67,8 +68,8 @@ TEST(Application, SameSceneAndInputGiveByteIdenticalDumps) {
     TempDir a, b;
     for (TempDir* d : {&a, &b}) {
         RunResult r = RunRopehaul({"--headless", "--levels", kTests + "/scenes", "--scene", "Diagnostics", "--data-dir",
-                             d->Path(), "--input", kTests + "/inputs/diagnostics.jsonl", "--frames", "30", "--dump",
-                             d->File("d.json")});
+                                   d->Path(), "--input", kTests + "/inputs/diagnostics.jsonl", "--frames", "30",
+                                   "--dump", d->File("d.json")});
         ASSERT_EQ(r.code, 0) << r.err;
     }
     EXPECT_EQ(ReadTextFile(a.File("d.json")), ReadTextFile(b.File("d.json")));
@@ -77,7 +78,9 @@ TEST(Application, SameSceneAndInputGiveByteIdenticalDumps) {
 TEST(Application, BadInputGivesOneLineAndTheDocumentedExitCode) {
     TempDir data;
     WriteTextFile(data.File("bad.jsonl"), "{\"frame\": 1, \"key\": \"q\"}\n{\"frame\": 2, \"tap\": 5}\n");
-    WriteTextFile(data.File("unknown.jsonl"), "{\"frame\": 1, \"call\": {\"object\": \"Nobody\", \"component\": \"LevelData\", \"method\": \"RopeCut\"}}\n");
+    WriteTextFile(
+        data.File("unknown.jsonl"),
+        "{\"frame\": 1, \"call\": {\"object\": \"Nobody\", \"component\": \"LevelData\", \"method\": \"RopeCut\"}}\n");
     struct Case {
         std::vector<std::string> args;
         int code;
@@ -87,12 +90,14 @@ TEST(Application, BadInputGivesOneLineAndTheDocumentedExitCode) {
         {{"--wat"}, 2, "unknown option \"--wat\""},
         {{"--until", "WIN"}, 2, "--until takes LEVEL_CLEAR, GAME_OVER or end"},
         {{"--screen", "720by1280"}, 2, "--screen needs WIDTHxHEIGHT"},
-        {{"--levels", kTests + "/scenes", "--scene", "BadField"}, 3,
+        {{"--levels", kTests + "/scenes", "--scene", "BadField"},
+         3,
          "scenes/BadField.json: /objects/0/components/1/ropeTearValue: expected a number, got \"abc\""},
         {{"--levels", kTests + "/scenes", "--scene", "Missing"}, 3, "Missing.json: no such scene"},
         {{"--levels", data.Path()}, 3, "project.json: cannot open the file"},
         {{"--input", data.File("bad.jsonl")}, 2, "bad.jsonl:2: tap must be [x, y]"},
-        {{"--levels", kTests + "/scenes", "--scene", "Diagnostics", "--input", data.File("unknown.jsonl")}, 2,
+        {{"--levels", kTests + "/scenes", "--scene", "Diagnostics", "--input", data.File("unknown.jsonl")},
+         2,
          "unknown.jsonl:1: call: no object \"Nobody\""},
     };
     for (Case& c : cases) {
@@ -112,7 +117,7 @@ TEST(Application, DamagedSettingsAreKeptAsideAndPlayStartsFromLevelZero) {
     TempDir data;
     WriteTextFile(data.File("settings.json"), "{\"levelNumber\": 1,,}");
     RunResult r = RunRopehaul({"--headless", "--levels", kTests + "/scenes", "--frames", "5", "--data-dir", data.Path(),
-                         "--dump", data.File("d.json")});
+                               "--dump", data.File("d.json")});
     ASSERT_EQ(r.code, 0);
     EXPECT_EQ(ReadTextFile(data.File("settings.json.corrupt")), "{\"levelNumber\": 1,,}");
     EXPECT_NE(r.err.find("[warning] settings:"), std::string::npos);
@@ -123,8 +128,8 @@ TEST(Application, StoredLevelWithoutSceneFallsBackToLevelZero) {
     for (const char* stored : {"7", "-1", "1"}) {
         TempDir data;
         WriteTextFile(data.File("settings.json"), std::string("{\"levelNumber\": ") + stored + "}");
-        RunResult r = RunRopehaul({"--headless", "--levels", kTests + "/scenes", "--frames", "5", "--data-dir", data.Path(),
-                             "--dump", data.File("d.json")});
+        RunResult r = RunRopehaul({"--headless", "--levels", kTests + "/scenes", "--frames", "5", "--data-dir",
+                                   data.Path(), "--dump", data.File("d.json")});
         ASSERT_EQ(r.code, 0);
         std::string dump = ReadTextFile(data.File("d.json"));
         if (std::string(stored) == "1") {  // an existing level loads unchanged

@@ -154,10 +154,9 @@ TEST(RecordReplay, AWindowSessionReplaysHeadlessToTheSameOutcomeAndDump) {
         }
     };
     int windowCode = -1, replayCode = -1;
-    std::string windowOut =
-        RunQuiet({"--levels", dir.Path(), "--frames", "30", "--record", dir.File("session.jsonl"), "--dump",
-                  dir.File("window.json"), "--data-dir", dir.File("d1")},
-                 windowCode, hooks);
+    std::string windowOut = RunQuiet({"--levels", dir.Path(), "--frames", "30", "--record", dir.File("session.jsonl"),
+                                      "--dump", dir.File("window.json"), "--data-dir", dir.File("d1")},
+                                     windowCode, hooks);
     ASSERT_EQ(windowCode, 0) << windowOut;
     ASSERT_NE(windowOut.find("[info] window: "), std::string::npos) << windowOut;
     std::string replayOut = RunQuiet({"--headless", "--levels", dir.Path(), "--input", dir.File("session.jsonl"),

@@ -71,8 +71,9 @@ TEST(UiScript, ClickingStartRunsTheScreensAndThePrompt) {
     };
     for (const Probe& p : probes) {
         TempDir data;
-        Json dump = RunLevel({"--scene", "_Level0", "--frames", std::to_string(p.frames), "--input", kInputs + "ui_start.jsonl"},
-                        data);
+        Json dump = RunLevel({"--scene", "_Level0", "--frames", std::to_string(p.frames), "--input",
+                              kInputs + "ui_start.jsonl"},
+                             data);
         EXPECT_EQ(Active(dump, "Canvas/PanelStart"), p.startShown) << p.frames;
         EXPECT_EQ(Active(dump, "Canvas/PanelMain"), !p.startShown) << p.frames;
         EXPECT_EQ(ComponentOf(*Find(dump, "Managers"), "GameStateManager")["gameState"],
@@ -114,8 +115,8 @@ TEST(UiScript, UnknownElementIsAScriptError) {
     WriteTextFile(data.File("bad.jsonl"), "{\"frame\": 2, \"click\": \"NoSuchButton\"}\n");
     std::ostringstream o;
     ::testing::internal::CaptureStderr();
-    int code = RunApplication({"--headless", "--scene", "_Level0", "--frames", "5", "--data-dir", data.Path(), "--input",
-                               data.File("bad.jsonl")},
+    int code = RunApplication({"--headless", "--scene", "_Level0", "--frames", "5", "--data-dir", data.Path(),
+                               "--input", data.File("bad.jsonl")},
                               o);
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 2);

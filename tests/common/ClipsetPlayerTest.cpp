@@ -75,8 +75,8 @@ TEST(ClipsetPlayer, RoutineLogsThenCallsBackOnce) {
     Log::SetQuiet(true);
     Routine r = cp->PlayAnimationWithCallback(Ref<AnimationPlayer>(hero), Clip("FALL_DOWN"),
                                               Callback::FromFunction([&] {
-                                                  ClipWaiter::Events().push_back("callback after " +
-                                                                                 std::to_string(log.Lines().size()) + " line");
+                                                  ClipWaiter::Events().push_back(
+                                                      "callback after " + std::to_string(log.Lines().size()) + " line");
                                               }));
     EXPECT_EQ(hero->CurrentClipName(), "IDLE");  // not started yet
     waiter->StartRoutine(std::move(r));
@@ -99,8 +99,9 @@ TEST(ClipsetPlayer, RoutineEndsWhenItsClipIsReplaced) {
     auto* waiter = s.FindObject("Player")->GetComponent<ClipWaiter>();
     LogCapture log;
     Log::SetQuiet(true);
-    waiter->StartRoutine(ClipsetPlayer::Instance.Get()->PlayAnimationWithCallback(
-        Ref<AnimationPlayer>(hero), Clip("WIN"), Callback::Bind<&ClipWaiter::CalledBack>(waiter)));
+    waiter->StartRoutine(
+        ClipsetPlayer::Instance.Get()->PlayAnimationWithCallback(Ref<AnimationPlayer>(hero), Clip("WIN"),
+                                                                 Callback::Bind<&ClipWaiter::CalledBack>(waiter)));
     t.RunFrames(10, kDt);
     hero->Play(Clip("IDLE"));
     t.RunFrames(3, kDt);
@@ -115,15 +116,16 @@ TEST(HealthBar, ReducesByPercentagePointsWithinTheBar) {
         std::vector<float> hits;
         float expected;
     } cases[] = {
-        {1.0f, {10}, 0.9f},      {0.05f, {10}, 0.0f},        {0.5f, {-30}, 0.8f},
-        {0.9f, {-50}, 1.0f},     {1.0f, {10, 10, 10}, 0.7f},  // quick hits add up while the fill moves
+        {1.0f, {10}, 0.9f},  {0.05f, {10}, 0.0f},        {0.5f, {-30}, 0.8f},
+        {0.9f, {-50}, 1.0f}, {1.0f, {10, 10, 10}, 0.7f},  // quick hits add up while the fill moves
         {0.0f, {0}, 0.0f},
     };
     for (const Case& c : cases) {
         TestEngine t;
         Scene& s = t.Load(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
             { "name": "Health", "components": [ { "type": "HealthBar" } ], "children": [
-              { "name": "Bar", "components": [ { "type": "ProgressBar", "value": )" + std::to_string(c.start) + R"( } ] } ] } ] } ] })");
+              { "name": "Bar", "components": [ { "type": "ProgressBar", "value": )" +
+                          std::to_string(c.start) + R"( } ] } ] } ] } ] })");
         HealthBar* health = HealthBar::Instance.Get();
         auto* bar = s.FindObject("Bar")->GetComponent<ProgressBar>();
         EXPECT_EQ(health->healthBar.Get(), bar);

@@ -121,9 +121,8 @@ TEST_F(Bus, NothingSurvivesASceneLoadAndASceneWithoutBusLogsPerAttempt) {
 TEST_F(Bus, PairEventsPassBothObjects) {
     t.Load(kBusScene);
     std::vector<std::string> seen;
-    auto pair = ObjectPairCallback::FromFunction([&](Ref<SceneObject> a, Ref<SceneObject> b) {
-        seen.push_back(a->name + "+" + b->name);
-    });
+    auto pair = ObjectPairCallback::FromFunction(
+        [&](Ref<SceneObject> a, Ref<SceneObject> b) { seen.push_back(a->name + "+" + b->name); });
     EventManager::StartListening(GAME_OVER, pair);
     EventManager::StartListening(GAME_OVER, pair);
     EventManager::TriggerEvent_ObjectPair(GAME_OVER, Ref<SceneObject>(t.scene().FindObject("A")),

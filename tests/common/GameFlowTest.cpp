@@ -13,7 +13,8 @@ using VORLA_COMMON::GameStateManager;
 
 namespace {
 std::string LevelScene(int total, bool withGameManager = true) {
-    std::string gm = withGameManager ? R"({"type": "GameManager", "totalNumOfLevels": )" + std::to_string(total) + "}," : "";
+    std::string gm = withGameManager ? R"({"type": "GameManager", "totalNumOfLevels": )" + std::to_string(total) + "},"
+                                     : "";
     return R"({"objects": [{"name": "Managers", "components": [{"type": "EventManager"}, {"type": "GameStateManager"},)" +
            gm + R"({"type": "LevelData"}]}]})";
 }

@@ -14,12 +14,14 @@ using VORLA_COMMON::VFXManager;
 using VORLA_COMMON::VFXName;
 
 namespace {
-std::string Effects(const std::string& sound = R"("hitEnemy": "synth:hit", "spawn": "synth:spawn", "collect": "synth:collect")",
-                    int seed = 1) {
+std::string Effects(
+    const std::string& sound = R"("hitEnemy": "synth:hit", "spawn": "synth:spawn", "collect": "synth:collect")",
+    int seed = 1) {
     return R"({ "objects": [
       { "name": "Managers", "components": [
           { "type": "SoundManager", "sfxSource": {"ref": "sfx"}, "bgmSource": {"ref": "music"},
-            "lowPitchRange": 0.9, "highPitchRange": 1.2, "randomSeed": )" + std::to_string(seed) + ", " + sound + R"( },
+            "lowPitchRange": 0.9, "highPitchRange": 1.2, "randomSeed": )" +
+           std::to_string(seed) + ", " + sound + R"( },
           { "type": "VFXManager", "hitEnemyFX": {"template": "burst"}, "spawnFX": {"template": "burst"} } ] },
       { "id": "sfx", "name": "Sfx", "components": [ { "type": "AudioSource", "volume": 0.3 } ] },
       { "id": "music", "name": "Music", "components": [ { "type": "AudioSource", "clip": "synth:music", "loop": true,

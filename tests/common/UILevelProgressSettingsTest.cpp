@@ -14,9 +14,14 @@ std::string Strip(const std::string& lists) {
     for (int i = 0; i < 3; ++i) {
         std::string n = std::to_string(i);
         s += R"({ "id": "tick)" + n + R"(", "name": "Tick)" + n + R"(", "components": [ { "type": "Image" } ] },
-                { "id": "cross)" + n + R"(", "name": "Cross)" + n + R"(", "components": [ { "type": "Image" } ] },
-                { "id": "stage)" + n + R"(", "name": "Stage)" + n + R"(", "components": [ { "type": "Image", "color": [0.1, 0.1, 0.1, 1] } ] },
-                { "id": "line)" + n + R"(", "name": "Line)" + n + R"(", "components": [ { "type": "Image", "color": [0.1, 0.1, 0.1, 1] } ] },)";
+                { "id": "cross)" +
+             n + R"(", "name": "Cross)" + n + R"(", "components": [ { "type": "Image" } ] },
+                { "id": "stage)" +
+             n + R"(", "name": "Stage)" + n +
+             R"(", "components": [ { "type": "Image", "color": [0.1, 0.1, 0.1, 1] } ] },
+                { "id": "line)" +
+             n + R"(", "name": "Line)" + n +
+             R"(", "components": [ { "type": "Image", "color": [0.1, 0.1, 0.1, 1] } ] },)";
     }
     s += R"({ "name": "Strip", "components": [ { "type": "UILevelProgressSettings",
         "activeStageColor": [1, 0.8, 0, 1], "completedStageColor": [0, 1, 0, 1], "incompleteStageColor": [0.5, 0.5, 0.5, 1])" +
@@ -48,7 +53,8 @@ TEST(UILevelProgressSettings, DressesTheStripOnceFromItsStatuses) {
         std::string lists;
         Strip3 expected;
     } cases[] = {
-        {"empty lists leave the strip as the scene set it", "",
+        {"empty lists leave the strip as the scene set it",
+         "",
          {{true, true, true}, {true, true, true}, {kGrey, kGrey, kGrey}, {kGrey, kGrey, kGrey}}},
         {"every status; a CURRENT stage's line keeps its own status",
          R"("allTicks": [{"ref": "tick0"}, {"ref": "tick1"}, {"ref": "tick2"}], "ticksStatus": [true, false, false],

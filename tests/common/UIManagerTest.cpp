@@ -50,7 +50,8 @@ std::string Screens(bool ropeCutting, const std::string& extraManagers = "") {
           { "type": "UIManager", "panelDialogueStart": {"ref": "start"}, "panelMainUI": {"ref": "main"},
             "panelClear": {"ref": "clear"}, "panelGameOver": {"ref": "lost"},
             "tutorialText": {"ref": "prompt", "component": "TextLabel"}, "ropeCutBtn": {"ref": "cut"} },
-          { "type": "TutorialManager" }, { "type": "StartWitness" } )" + extraManagers + R"( ] },
+          { "type": "TutorialManager" }, { "type": "StartWitness" } )" +
+           extraManagers + R"( ] },
       { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
         { "id": "start", "name": "PanelStart", "active": false, "components": [ { "type": "Panel" } ], "children": [
           { "name": "StartButton", "components": [ { "type": "Button", "size": [400, 150],
@@ -102,13 +103,12 @@ TEST(UIManager, StartTapThenPromptPulsesAndFades) {
         int framesAfterTap;
         float scale, alpha;
     } probes[] = {
-        {30, 0.85f, 0.9f},   // end of the first leg: at 0.85
-        {60, 1.2f, 0.9f},    // back at the start
-        {150, 0.85f, 0.9f},  // fifth leg
-        {300, 1.2f, 0.9f},   // the pulse is over: start scale, the fade begins next frame
+        {30, 0.85f, 0.9f},    // end of the first leg: at 0.85
+        {60, 1.2f, 0.9f},     // back at the start
+        {150, 0.85f, 0.9f},   // fifth leg
+        {300, 1.2f, 0.9f},    // the pulse is over: start scale, the fade begins next frame
         {450, 1.2f, 0.225f},  // halfway through the fade, eased OutQuad: 0.9 * (1 - 0.75)
-        {600, 1.2f, 0.0f},
-        {700, 1.2f, 0.0f},
+        {600, 1.2f, 0.0f},   {700, 1.2f, 0.0f},
     };
     int at = 1;
     for (const Probe& p : probes) {

@@ -13,12 +13,15 @@ const char* kClips = R"("characterAnimations": ["IDLE", "PULL", "FALL_DOWN", "RU
 
 std::string Pullers(const std::string& manager = kClips) {
     return R"({ "objects": [
-      { "name": "Managers", "components": [ { "type": "AnimationsManager")" + (manager.empty() ? "" : ", " + manager) + R"( } ] },
+      { "name": "Managers", "components": [ { "type": "AnimationsManager")" +
+           (manager.empty() ? "" : ", " + manager) + R"( } ] },
       { "name": "A", "components": [ { "type": "CharacterRig" }, { "type": "AnimationPlayer" }, { "type": "ClipsetController" } ] },
       { "name": "B", "components": [ { "type": "CharacterRig" }, { "type": "AnimationPlayer" }, { "type": "ClipsetController" } ] },
       { "name": "Plain", "components": [ { "type": "AnimationPlayer" } ] } ] })";
 }
-ClipsetController* Controller(Scene& s, const char* name) { return s.FindObject(name)->GetComponent<ClipsetController>(); }
+ClipsetController* Controller(Scene& s, const char* name) {
+    return s.FindObject(name)->GetComponent<ClipsetController>();
+}
 }  // namespace
 
 // Set-up takes the manager's own list (shared by every puller) and plays IDLE before the first

@@ -10,8 +10,9 @@ std::string GameplayLevel::Json() const {
   {"id": "managers", "name": "Managers", "components": [
     {"type": "EventManager"}, {"type": "GameStateManager"}, {"type": "GameManager"},
     {"type": "AnimationsManager", "characterAnimations": ["IDLE", "PULL", "FALL_DOWN", "RUN", "WIN"]},
-    {"type": "LevelData", "numOfPuller": )J") + std::to_string(pullers) + R"J(, "ropeTearValue": )J" +
-           std::to_string(tearSingle) + R"J(, "ropeTearValueIfMoreThanOneAttached": )J" + std::to_string(tearSeveral) +
+    {"type": "LevelData", "numOfPuller": )J") +
+           std::to_string(pullers) + R"J(, "ropeTearValue": )J" + std::to_string(tearSingle) +
+           R"J(, "ropeTearValueIfMoreThanOneAttached": )J" + std::to_string(tearSeveral) +
            R"J(, "ropeCutWaitTimeOnStretchedToLimit": )J" + std::to_string(cutWait) +
            R"J(, "pullerTemplate": {"template": "puller"}, "pullerOffsetAfterFall": [0, 0.3, 0], "levelText": "TEST"},
     {"type": "ObjectToPullManager", "currentObjectToPull": {"ref": "crateBody", "component": "ObjectToPull"}},
@@ -31,7 +32,8 @@ std::string GameplayLevel::Json() const {
   {"id": "ghost", "name": "Ghost", "active": false},
   {"name": "Ground", "tag": "Ground", "position": [0, -0.5, 10], "scale": [60, 1, 120],
    "components": [{"type": "BoxCollider"}]},
-  {"id": "crateBody", "name": "CrateBody", "layer": 8, "position": [0, )J" + height + R"J(, 30],
+  {"id": "crateBody", "name": "CrateBody", "layer": 8, "position": [0, )J" +
+           height + R"J(, 30],
    "components": [{"type": "Rigidbody", )J" +
            body + R"J(, "isKinematic": true}, {"type": "BoxCollider", "size": [4, 3, 4]},
                   {"type": "RopeRigidbody", "kinematicForParticles": true}, {"type": "RopeCollider"},)J" +
@@ -39,7 +41,8 @@ std::string GameplayLevel::Json() const {
                   {"type": "ObjectToPull", "mainObjectAttach": {"ref": "attach"}, "isFlying": )J" +
            (flying ? "true" : "false") + R"J(}],
    "children": [{"id": "attach", "name": "Attach"}]},
-  {"id": "crate", "name": "Crate", "tag": "MainObject", "layer": 9, "position": [0, )J" + height + R"J(, 30],
+  {"id": "crate", "name": "Crate", "tag": "MainObject", "layer": 9, "position": [0, )J" +
+           height + R"J(, 30],
    "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [4, 3, 4]},
                   {"type": "MainObjectPulled", "objectToPull": {"ref": "crateBody", "component": "ObjectToPull"}}]})J" +
            (extraObjects.empty() ? "" : ",\n" + extraObjects) + R"J(
@@ -51,7 +54,8 @@ std::string GameplayLevel::Json() const {
      "ropeThicknessMin": 0.5, "blueprintPooledParticles": 20)J" +
            (generatorExtra.empty() ? "" : ", " + generatorExtra) + R"J(},
     {"type": "RopePullerMain", "isCreatedByUser": true, "autoRetract": true,
-     "ropeHolder": {"ref": "holder", "component": "RopeHolder"})J" + comma + R"J(},
+     "ropeHolder": {"ref": "holder", "component": "RopeHolder"})J" +
+           comma + R"J(},
     {"type": "Rigidbody", "isKinematic": true, "freezeRotationX": true, "freezeRotationZ": true},
     {"type": "CapsuleCollider", "center": [0, 1.5, 0], "radius": 0.6, "height": 3}],
    "children": [

@@ -14,9 +14,9 @@ struct GameplayLevel {
     std::string crateBody = R"("mass": 5)";
     bool flying = false;
     std::string extraObjects;
-    std::string pullerExtra;       // more RopePullerMain fields, e.g. "\"autoRetract\": false"
-    std::string holderExtra;       // more RopeHolder fields
-    std::string generatorExtra;    // more RopeGenerator fields
+    std::string pullerExtra;     // more RopePullerMain fields, e.g. "\"autoRetract\": false"
+    std::string holderExtra;     // more RopeHolder fields
+    std::string generatorExtra;  // more RopeGenerator fields
 
     std::string Json() const;
 };

@@ -38,7 +38,7 @@ TEST(Goal, ClearsOnTheHundredAndFirstStepInsideSummedOverVisits) {
     int cuts = 0;
     auto counter = Delegate<>::FromFunction([&] { ++cuts; });
     GoalTrigger::OnCutRope.Subscribe(counter);
-    const float step = 0.02f;  // one physics step per frame
+    const float step = 0.02f;         // one physics step per frame
     Move(t, "Stranger", {40, 2, 0});  // an untagged collider never counts
     Move(t, "Probe", {40, 2, 0});
     t.RunFrames(75, step);  // 1.5 s inside
@@ -74,7 +74,7 @@ TEST(Goal, UsedUpTimeClearsAtOnceButNotAfterACrash) {
     Move(t, "Probe", {40, 2, 0});
     t.RunFrames(10, 0.02f);
     EXPECT_EQ(State(), GAME_STATE::GAME_OVER);  // no LEVEL_CLEAR after the loss ...
-    EXPECT_GT(cuts, 0);                        // ... but the ropes are cut
+    EXPECT_GT(cuts, 0);                         // ... but the ropes are cut
     GoalTrigger::OnCutRope.Unsubscribe(counter);
 }
 

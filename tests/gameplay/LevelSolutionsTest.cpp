@@ -10,9 +10,17 @@
 namespace {
 std::string Outcome(const std::string& scene, const std::string& script, const std::string& dump = "") {
     TempDir data;
-    std::vector<std::string> args = {"--headless", "--scene", scene, "--input",
-                                      std::string(ROPEHAUL_SOURCE_DIR) + "/levels/solutions/" + script,
-                                      "--until", "end", "--frames", "7200", "--data-dir", data.Path()};
+    std::vector<std::string> args = {"--headless",
+                                     "--scene",
+                                     scene,
+                                     "--input",
+                                     std::string(ROPEHAUL_SOURCE_DIR) + "/levels/solutions/" + script,
+                                     "--until",
+                                     "end",
+                                     "--frames",
+                                     "7200",
+                                     "--data-dir",
+                                     data.Path()};
     if (!dump.empty()) args.insert(args.end(), {"--dump", dump});
     std::ostringstream out;
     ::testing::internal::CaptureStderr();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "common/EventManager.h"
 #include "common/CameraManager.h"
+#include "common/EventManager.h"
 #include "gameplay/InGameUI.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/ObjectToPull.h"
@@ -23,14 +23,16 @@ GameplayLevel ColourLevel() {
     const char* colours[] = {"RED", "GREEN", "BLUE"};
     for (int i = 0; i < 3; ++i) {
         std::string x = std::to_string(-10 + 10 * i);
-        objects += std::string(i ? ",\n" : "") + R"J({"id": "p)J" + std::to_string(i) + R"J(", "name": ")J" + colours[i] +
-                   R"J(", "position": [)J" + x + R"J(, 0, 0], "components": [
+        objects += std::string(i ? ",\n" : "") + R"J({"id": "p)J" + std::to_string(i) + R"J(", "name": ")J" +
+                   colours[i] + R"J(", "position": [)J" + x + R"J(, 0, 0], "components": [
             {"type": "ClipsetController"}, {"type": "AnimationPlayer"},
             {"type": "RopeGenerator", "blueprintResolution": 0.5, "blueprintThickness": 0.15, "blueprintPooledParticles": 10},
-            {"type": "RopePullerMain", "ropePullerColor": ")J" + colours[i] + R"J(", "ropeHolder": {"ref": "h)J" +
-                   std::to_string(i) + R"J(", "component": "RopeHolder"}},
+            {"type": "RopePullerMain", "ropePullerColor": ")J" +
+                   colours[i] + R"J(", "ropeHolder": {"ref": "h)J" + std::to_string(i) +
+                   R"J(", "component": "RopeHolder"}},
             {"type": "Rigidbody", "isKinematic": true}, {"type": "CapsuleCollider", "center": [0, 1.5, 0], "height": 3}],
-          "children": [{"id": "h)J" + std::to_string(i) + R"J(", "name": "Holder", "layer": 2, "position": [0, 1.6, 0.7],
+          "children": [{"id": "h)J" +
+                   std::to_string(i) + R"J(", "name": "Holder", "layer": 2, "position": [0, 1.6, 0.7],
             "components": [{"type": "RopeHolder", "retractRope": true, "ropePullerMain": {"ref": "p)J" +
                    std::to_string(i) + R"J(", "component": "RopePullerMain"}},
                            {"type": "SphereCollider", "radius": 0.25, "isTrigger": true}, {"type": "RopeCollider"}]}]})J";
@@ -38,8 +40,12 @@ GameplayLevel ColourLevel() {
     level.extraObjects = objects;
     return level;
 }
-RopePullerMain* Puller(TestEngine& t, const char* name) { return t.scene().FindObject(name)->GetComponent<RopePullerMain>(); }
-std::string Label(TestEngine& t, const char* name) { return t.scene().FindObject(name)->GetComponent<TextLabel>()->text; }
+RopePullerMain* Puller(TestEngine& t, const char* name) {
+    return t.scene().FindObject(name)->GetComponent<RopePullerMain>();
+}
+std::string Label(TestEngine& t, const char* name) {
+    return t.scene().FindObject(name)->GetComponent<TextLabel>()->text;
+}
 }  // namespace
 
 TEST(ColourButtons, FirstPressThrowsAndRelabelsLaterPressesHaulReleasesStop) {

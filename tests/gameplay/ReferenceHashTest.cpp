@@ -33,6 +33,7 @@ TEST(ReferenceHash, Level1After300FramesOfItsWinningScript) {
     ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(code, 0);
     char hex[32];
-    std::snprintf(hex, sizeof(hex), "%016llx", static_cast<unsigned long long>(Fnv1a(ReadTextFile(data.File("d.json")))));
+    std::snprintf(hex, sizeof(hex), "%016llx",
+                  static_cast<unsigned long long>(Fnv1a(ReadTextFile(data.File("d.json")))));
     EXPECT_STREQ(hex, "fbf7115385971335");
 }

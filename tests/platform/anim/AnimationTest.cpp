@@ -64,7 +64,8 @@ TEST(AnimationClip, BadClipsAreLoadErrors) {
     // A level naming a clip that does not exist fails at the field, naming both.
     TestEngine t;
     try {
-        t.Load(R"({ "objects": [ { "name": "P", "components": [ { "type": "AnimationPlayer", "clip": "JUMP" } ] } ] })");
+        t.Load(
+            R"({ "objects": [ { "name": "P", "components": [ { "type": "AnimationPlayer", "clip": "JUMP" } ] } ] })");
         ADD_FAILURE();
     } catch (const LoadError& e) {
         std::string what = e.what();
@@ -133,9 +134,8 @@ TEST(AnimationState, EndDependsOnDirectionAndSpeed) {
         double time, endTime;
         bool playing, ended;
     } cases[] = {
-        {1, 0.5, 1, true, false}, {1, 1.0, 1, true, true},   {1, 0.5, 0.4, true, true},
-        {-1, 0.5, 1, true, false}, {-1, 0.0, 1, true, true}, {0, 5.0, 1, true, false},
-        {0, 0.2, 1, false, true},
+        {1, 0.5, 1, true, false}, {1, 1.0, 1, true, true},  {1, 0.5, 0.4, true, true}, {-1, 0.5, 1, true, false},
+        {-1, 0.0, 1, true, true}, {0, 5.0, 1, true, false}, {0, 0.2, 1, false, true},
     };
     for (const Case& c : cases) {
         AnimationState s;

@@ -13,7 +13,9 @@ class CaptureDevice final : public IAudioDevice {
 public:
     int SampleRate() const override { return 1000; }
     bool WantsSamples() const override { return true; }
-    void Queue(const float* stereo, size_t frames) override { samples.insert(samples.end(), stereo, stereo + 2 * frames); }
+    void Queue(const float* stereo, size_t frames) override {
+        samples.insert(samples.end(), stereo, stereo + 2 * frames);
+    }
     std::vector<float> samples;
 };
 
@@ -108,9 +110,29 @@ TEST(AudioClip, WavRoundTripAndBadFiles) {
     } cases[] = {
         {"empty", {}, "not a WAV"},
         {"no data chunk", std::vector<uint8_t>(good.begin(), good.begin() + 36), "no data chunk"},
-        {"8 channels", [&] { auto b = good; b[22] = 8; return b; }(), "channel count"},
-        {"ADPCM", [&] { auto b = good; b[20] = 2; return b; }(), "sample format"},
-        {"silly rate", [&] { auto b = good; b[24] = 1; b[25] = 0; b[26] = 0; return b; }(), "sample rate"},
+        {"8 channels",
+         [&] {
+             auto b = good;
+             b[22] = 8;
+             return b;
+         }(),
+         "channel count"},
+        {"ADPCM",
+         [&] {
+             auto b = good;
+             b[20] = 2;
+             return b;
+         }(),
+         "sample format"},
+        {"silly rate",
+         [&] {
+             auto b = good;
+             b[24] = 1;
+             b[25] = 0;
+             b[26] = 0;
+             return b;
+         }(),
+         "sample rate"},
     };
     for (const Case& c : cases) {
         try {
@@ -139,8 +161,8 @@ TEST(AudioClip, ShippedAndSynthesizedClipsLoad) {
     for (const char* bad : {"synth:kazoo", "no_such_sound", "../levels/project"}) {
         TestEngine t;
         try {
-            t.Load(std::string(R"({ "objects": [ { "name": "S", "components": [ { "type": "AudioSource", "clip": ")") + bad +
-                   R"(" } ] } ] })");
+            t.Load(std::string(R"({ "objects": [ { "name": "S", "components": [ { "type": "AudioSource", "clip": ")") +
+                   bad + R"(" } ] } ] })");
             ADD_FAILURE() << bad;
         } catch (const LoadError& e) {
             EXPECT_NE(std::string(e.what()).find("/objects/0/components/0/clip"), std::string::npos) << e.what();

@@ -12,7 +12,8 @@ TEST(SdlAudioDevice, KeepsTheQueueWithinTheLatencyCap) {
     std::string why;
     auto device = SdlAudioDevice::Open(why);
     if (!device) GTEST_SKIP() << "no SDL audio device here: " << why;
-    const size_t cap = static_cast<size_t>(SdlAudioDevice::kMaxLatencySeconds * static_cast<float>(device->SampleRate()));
+    const size_t cap = static_cast<size_t>(SdlAudioDevice::kMaxLatencySeconds *
+                                           static_cast<float>(device->SampleRate()));
     std::vector<float> frame(735 * 2, 0.25f);  // one 60 Hz frame of sound
     for (int i = 0; i < 120; ++i) {
         device->Queue(frame.data(), 735);

@@ -132,7 +132,7 @@ TEST(Channel, OrderSurvivesManyRemovalsInAnyOrder) {
         if (i % 3 != 1) f.channel.UnsubscribeAll(handlers[i]);  // front to back, dead entries compacted
     }
     for (int i = 97; i >= 91; i -= 2) f.channel.Unsubscribe(handlers[i]);  // back to front
-    f.channel.Unsubscribe(handlers[99]);  // removes only the later registration
+    f.channel.Unsubscribe(handlers[99]);                                   // removes only the later registration
     f.channel.Raise(0);
     std::vector<std::string> expected;
     for (int i = 0; i < 100; ++i) {

@@ -54,7 +54,10 @@ TEST(PointerPresses, PressHoldAndReleaseReachTheObjectPressedEvenWhenThePointerM
 }
 
 TEST(PointerPresses, APressOnNothingOrOnLayerTwoAloneReachesNoOne) {
-    struct Case { Vec3 aim; bool reachesTarget; };
+    struct Case {
+        Vec3 aim;
+        bool reachesTarget;
+    };
     const Case cases[] = {
         {{0, 0, -0.5f}, true},       // through the layer-2 shield
         {{-1.5f, 1.5f, -5}, false},  // the shield alone, nothing behind it
@@ -85,11 +88,12 @@ TEST(PointerPresses, TapWorldInAnInputScriptLandsOnTheObjectAtThatPoint) {
         {"name": "Cam", "tag": "MainCamera", "position": [0, 30, -25], "rotation": [50, 0, 0], "components": [{"type": "Camera"}]},
         {"name": "Ground", "position": [0, -0.5, 0], "scale": [60, 1, 100], "components": [{"type": "BoxCollider"}, {"type": "PhysicsProbe"}]},
         {"name": "Other", "position": [6, 1, 8], "components": [{"type": "BoxCollider", "size": [2, 2, 2]}, {"type": "PhysicsProbe"}]}]})");
-    WriteTextFile(dir.File("tap.jsonl"), "{\"frame\": 3, \"tapWorld\": [6, 2, 8]}\n{\"frame\": 8, \"tapWorld\": [-10, 0, 20]}\n");
+    WriteTextFile(dir.File("tap.jsonl"),
+                  "{\"frame\": 3, \"tapWorld\": [6, 2, 8]}\n{\"frame\": 8, \"tapWorld\": [-10, 0, 20]}\n");
     std::ostringstream out;
     Log::SetQuiet(true);
-    int code = RunApplication({"--headless", "--levels", dir.Path(), "--data-dir", dir.Path(), "--input", dir.File("tap.jsonl"),
-                               "--frames", "12", "--dump", dir.File("dump.json")},
+    int code = RunApplication({"--headless", "--levels", dir.Path(), "--data-dir", dir.Path(), "--input",
+                               dir.File("tap.jsonl"), "--frames", "12", "--dump", dir.File("dump.json")},
                               out);
     Log::SetQuiet(false);
     ASSERT_EQ(code, 0) << out.str();

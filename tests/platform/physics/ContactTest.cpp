@@ -34,7 +34,7 @@ TEST(Contact, DynamicOnStaticNamesTheOtherPartyOnBothSides) {
     EXPECT_EQ(c.otherRigidbody, scene.FindObject("Body")->GetComponent<Rigidbody>());
     EXPECT_EQ(c.thisCollider, scene.FindObject("Ground")->GetComponent<Collider>());
     EXPECT_NEAR(c.normal.y, -1.0f, 1e-3f);  // the ground is pushed down by the body
-    EXPECT_NEAR(c.point.y, 0.0f, 0.15f);  // within the first step's penetration
+    EXPECT_NEAR(c.point.y, 0.0f, 0.15f);    // within the first step's penetration
     const Contact& b = ProbeOn(scene, "Body").contacts.at(0);
     EXPECT_NEAR(b.normal.y, 1.0f, 1e-3f);
     EXPECT_EQ(b.otherRigidbody, nullptr);

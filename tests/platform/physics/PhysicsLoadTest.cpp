@@ -7,7 +7,10 @@
 #include "tests/support/TestEngine.h"
 
 TEST(PhysicsLoad, BadSizesAndMassesAreLoadErrorsNamingThePath) {
-    struct Case { const char* components; const char* path; };
+    struct Case {
+        const char* components;
+        const char* path;
+    };
     const Case cases[] = {
         {R"({"type": "BoxCollider", "size": [1, 0, 1]})", "/objects/0/components/0/size"},
         {R"({"type": "BoxCollider", "size": [1, 1, -2]})", "/objects/0/components/0/size"},
@@ -34,5 +37,6 @@ TEST(PhysicsLoad, BadSizesAndMassesAreLoadErrorsNamingThePath) {
     }
     // A kinematic body needs no mass.
     TestEngine t;
-    EXPECT_NO_THROW(t.Load(R"({"objects": [{"name": "A", "components": [{"type": "Rigidbody", "isKinematic": true, "mass": 0}]}]})"));
+    EXPECT_NO_THROW(t.Load(
+        R"({"objects": [{"name": "A", "components": [{"type": "Rigidbody", "isKinematic": true, "mass": 0}]}]})"));
 }

@@ -40,14 +40,15 @@ TEST(Raycast, FirstHitHonoursMaskLengthAndTriggers) {
     const Case cases[] = {
         {"defaults: layer 2 skipped, triggers hit", PhysicsWorld::kUnbounded, LayerMask::DefaultRaycastLayers(),
          QueryTriggers::UseGlobal, true, "Volume", 2.5f},
-        {"project ignores triggers", PhysicsWorld::kUnbounded, LayerMask::DefaultRaycastLayers(), QueryTriggers::UseGlobal,
-         false, "Near", 4.5f},
-        {"query ignores triggers", PhysicsWorld::kUnbounded, LayerMask::DefaultRaycastLayers(), QueryTriggers::Ignore, true,
-         "Near", 4.5f},
+        {"project ignores triggers", PhysicsWorld::kUnbounded, LayerMask::DefaultRaycastLayers(),
+         QueryTriggers::UseGlobal, false, "Near", 4.5f},
+        {"query ignores triggers", PhysicsWorld::kUnbounded, LayerMask::DefaultRaycastLayers(), QueryTriggers::Ignore,
+         true, "Near", 4.5f},
         {"query hits triggers though the project doesn't", PhysicsWorld::kUnbounded, LayerMask::DefaultRaycastLayers(),
          QueryTriggers::Collide, false, "Volume", 2.5f},
         {"every layer", PhysicsWorld::kUnbounded, all, QueryTriggers::UseGlobal, true, "Ignored", 1.5f},
-        {"mask passes through layer 0", PhysicsWorld::kUnbounded, notDefault, QueryTriggers::UseGlobal, true, "Far", 9.5f},
+        {"mask passes through layer 0", PhysicsWorld::kUnbounded, notDefault, QueryTriggers::UseGlobal, true, "Far",
+         9.5f},
         {"too short", 4.0f, LayerMask::DefaultRaycastLayers(), QueryTriggers::Ignore, true, nullptr, 0},
         {"just long enough", 4.5f, LayerMask::DefaultRaycastLayers(), QueryTriggers::Ignore, true, "Near", 4.5f},
         {"empty mask", PhysicsWorld::kUnbounded, LayerMask::None(), QueryTriggers::UseGlobal, true, nullptr, 0},
@@ -120,21 +121,39 @@ TEST(ShapeRaycast, HitsEachShapeExactly) {
     const float inv2 = 1.0f / std::sqrt(2.0f);
     const Case cases[] = {
         {"box face", box({0, 0, 5}, {}, {1, 2, 3}), {{0, 0, 0}, {0, 0, 1}}, 2.0f, {0, 0, -1}},
-        {"box turned a quarter", box({0, 0, 5}, Quat::Euler(0, 90, 0), {1, 2, 3}), {{0, 0, 0}, {0, 0, 1}}, 4.0f, {0, 0, -1}},
-        {"box turned 45° met square on", box({0, 0, 5}, Quat::Euler(0, 45, 0), {1, 1, 1}),
-         {Vec3(0, 0, 5) - Vec3(inv2, 0, inv2) * 5.0f, {inv2, 0, inv2}}, 4.0f, {-inv2, 0, -inv2}},
+        {"box turned a quarter",
+         box({0, 0, 5}, Quat::Euler(0, 90, 0), {1, 2, 3}),
+         {{0, 0, 0}, {0, 0, 1}},
+         4.0f,
+         {0, 0, -1}},
+        {"box turned 45° met square on",
+         box({0, 0, 5}, Quat::Euler(0, 45, 0), {1, 1, 1}),
+         {Vec3(0, 0, 5) - Vec3(inv2, 0, inv2) * 5.0f, {inv2, 0, inv2}},
+         4.0f,
+         {-inv2, 0, -inv2}},
         {"box missed beside", box({3, 0, 5}, {}, {1, 1, 1}), {{0, 0, 0}, {0, 0, 1}}, std::nullopt, {}},
         {"box behind the origin", box({0, 0, -5}, {}, {1, 1, 1}), {{0, 0, 0}, {0, 0, 1}}, std::nullopt, {}},
         {"from inside a box", box({0, 0, 0}, {}, {1, 1, 1}), {{0, 0, 0}, {0, 0, 1}}, std::nullopt, {}},
         {"sphere", sphere({0, 0, 10}, 2), {{0, 0, 0}, {0, 0, 1}}, 8.0f, {0, 0, -1}},
-        {"sphere grazed off centre", sphere({0, 1, 10}, 2), {{0, 0, 0}, {0, 0, 1}}, 10.0f - std::sqrt(3.0f),
+        {"sphere grazed off centre",
+         sphere({0, 1, 10}, 2),
+         {{0, 0, 0}, {0, 0, 1}},
+         10.0f - std::sqrt(3.0f),
          Vec3(0, -1, -std::sqrt(3.0f)) / 2.0f},
         {"from inside a sphere", sphere({0, 0, 0}, 2), {{0, 0, 0}, {0, 0, 1}}, std::nullopt, {}},
-        {"upright capsule from the side", capsule({0, 0, 5}, {}, 0.5f, 1, 1), {{0, 0.8f, 0}, {0, 0, 1}}, 4.5f, {0, 0, -1}},
+        {"upright capsule from the side",
+         capsule({0, 0, 5}, {}, 0.5f, 1, 1),
+         {{0, 0.8f, 0}, {0, 0, 1}},
+         4.5f,
+         {0, 0, -1}},
         {"upright capsule on its cap", capsule({0, 0, 0}, {}, 0.5f, 1, 1), {{0, 10, 0}, {0, -1, 0}}, 8.5f, {0, 1, 0}},
         {"capsule along z, end on", capsule({0, 0, 5}, {}, 0.5f, 1, 2), {{0, 0, 0}, {0, 0, 1}}, 3.5f, {0, 0, -1}},
         {"capsule along x, side on", capsule({0, 0, 5}, {}, 0.5f, 1, 0), {{0.9f, 0, 0}, {0, 0, 1}}, 4.5f, {0, 0, -1}},
-        {"capsule along x missed past its end", capsule({0, 0, 5}, {}, 0.5f, 1, 0), {{1.6f, 0, 0}, {0, 0, 1}}, std::nullopt, {}},
+        {"capsule along x missed past its end",
+         capsule({0, 0, 5}, {}, 0.5f, 1, 0),
+         {{1.6f, 0, 0}, {0, 0, 1}},
+         std::nullopt,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,7 +176,7 @@ TEST(PhysicsWorld, CollidersListsWorldPosesAndScaledSizesInRegistrationOrder) {
     ASSERT_EQ(list.size(), 3u);
     const ColliderInfo& box = list[0];
     EXPECT_EQ(box.shape, ColliderShape::Box);
-    EXPECT_EQ(box.halfExtents, Vec3(1, 3, 1));                        // size × scale / 2
+    EXPECT_EQ(box.halfExtents, Vec3(1, 3, 1));                          // size × scale / 2
     EXPECT_NEAR((box.position - Vec3(1, 5, 3)).Length(), 0.0f, 1e-5f);  // centre carried by scale
     EXPECT_EQ(box.rigidbody, scene.FindObject("Crate")->GetComponent<Rigidbody>());
     EXPECT_EQ(box.friction, 0.2f);

@@ -60,13 +60,17 @@ TEST(Rigidbody, BoxDroppedOnGroundComesToRestOnIt) {
 
 TEST(Rigidbody, FrictionStopsASlidingBoxWhereCoulombSays) {
     // A box sliding at v0 on the ground decelerates by μ·g and stops after v0² / (2μg).
-    struct Case { float friction; float v0; };
+    struct Case {
+        float friction;
+        float v0;
+    };
     for (Case c : {Case{0.6f, 3.0f}, Case{0.3f, 2.0f}}) {
         SCOPED_TRACE(c.friction);
         TestEngine t;
         std::string f = std::to_string(c.friction);
         std::string ground = R"({"name": "Ground", "position": [0, -0.5, 0], "scale": [40, 1, 40],
-                                 "components": [{"type": "BoxCollider", "friction": )" + f + "}]}";
+                                 "components": [{"type": "BoxCollider", "friction": )" +
+                             f + "}]}";
         Scene& scene = t.Load(Scene1(ground + "," +
                                      Box("Box", "[0, 0.5, 0]", R"("velocity": [)" + std::to_string(c.v0) + ", 0, 0]",
                                          R"({"type": "BoxCollider", "friction": )" + f + "}")));
@@ -141,7 +145,10 @@ TEST(Rigidbody, FreezeFlagsHoldTheirAxesWhateverPushes) {
 
 TEST(Rigidbody, ForceModesChangeVelocityAsNamedOverOneStep) {
     // Mass 2, no gravity, (10, 0, 0) applied once, then one step of 0.02 s.
-    struct Case { ForceMode mode; float dv; };
+    struct Case {
+        ForceMode mode;
+        float dv;
+    };
     const Case cases[] = {
         {ForceMode::Force, 10.0f / 2.0f * kDt},
         {ForceMode::Acceleration, 10.0f * kDt},
@@ -218,7 +225,11 @@ TEST(Rigidbody, SwitchesChangedAtRunTimeActFromTheNextStep) {
 
 TEST(Rigidbody, ImmediateAccessForSolvers) {
     // A unit box of 1 kg: I = m(1² + 1²)/12 = 1/6 about each axis.
-    struct Case { const char* flags; Vec3 v; Vec3 w; };
+    struct Case {
+        const char* flags;
+        Vec3 v;
+        Vec3 w;
+    };
     const Case cases[] = {
         {"", {0, 0, 0.5f}, {0, -1.5f, 0}},
         {R"("freezeRotationY": true)", {0, 0, 0.5f}, {0, 0, 0}},
@@ -227,7 +238,8 @@ TEST(Rigidbody, ImmediateAccessForSolvers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         TestEngine t;
-        Scene& scene = t.Load(Scene1(Box("Box", "[0, 1, 0]", std::string(R"("useGravity": false)") + (*c.flags ? ", " : "") + c.flags)));
+        Scene& scene = t.Load(
+            Scene1(Box("Box", "[0, 1, 0]", std::string(R"("useGravity": false)") + (*c.flags ? ", " : "") + c.flags)));
         t.RunFrame(0.0f);
         Rigidbody& rb = Body(scene, "Box");
         EXPECT_EQ(rb.InverseMass(), 1.0f);
@@ -270,10 +282,12 @@ TEST(Rigidbody, CentreOfMassIsTheMeanOfTheColliderVolumes) {
 TEST(Rigidbody, SameSceneTwiceGivesIdenticalTrajectories) {
     std::string objects = kGround;
     for (int i = 0; i < 12; ++i) {
-        objects += R"(, {"name": "B)" + std::to_string(i) + R"(", "position": [)" + std::to_string(0.3f * (i % 3)) + ", " +
-                   std::to_string(1.0f + 1.1f * i) + ", " + std::to_string(0.2f * (i % 4)) + R"(], "rotation": [)" +
-                   std::to_string(7 * i) + ", " + std::to_string(13 * i) + R"(, 0], "components": [{"type": "Rigidbody"},
-                   {"type": ")" + (i % 2 ? "SphereCollider" : "BoxCollider") + R"("}]})";
+        objects += R"(, {"name": "B)" + std::to_string(i) + R"(", "position": [)" + std::to_string(0.3f * (i % 3)) +
+                   ", " + std::to_string(1.0f + 1.1f * i) + ", " + std::to_string(0.2f * (i % 4)) +
+                   R"(], "rotation": [)" + std::to_string(7 * i) + ", " + std::to_string(13 * i) +
+                   R"(, 0], "components": [{"type": "Rigidbody"},
+                   {"type": ")" +
+                   (i % 2 ? "SphereCollider" : "BoxCollider") + R"("}]})";
     }
     auto run = [&] {
         TestEngine t;

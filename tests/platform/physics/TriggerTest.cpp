@@ -42,12 +42,18 @@ TEST(Trigger, EnterOnceStayEveryStepExitOnLeavingOnBothSides) {
 }
 
 TEST(Trigger, NeedsARigidBodyOnOneSideAndCollidingLayers) {
-    struct Case { const char* mover; bool reported; };
+    struct Case {
+        const char* mover;
+        bool reported;
+    };
     const Case cases[] = {
         {R"({"name": "Mover", "components": [{"type": "BoxCollider"}]})", false},  // static vs static
-        {R"({"name": "Mover", "layer": 9, "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}]})", false},
-        {R"({"name": "Mover", "layer": 9, "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "SphereCollider"}]})", false},
-        {R"({"name": "Mover", "layer": 3, "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "CapsuleCollider"}]})", true},
+        {R"({"name": "Mover", "layer": 9, "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}]})",
+         false},
+        {R"({"name": "Mover", "layer": 9, "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "SphereCollider"}]})",
+         false},
+        {R"({"name": "Mover", "layer": 3, "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "CapsuleCollider"}]})",
+         true},
     };
     ProjectSettings project = TestEngine::DefaultProject();
     project.SetLayersCollide(0, 9, false);
@@ -55,7 +61,8 @@ TEST(Trigger, NeedsARigidBodyOnOneSideAndCollidingLayers) {
         SCOPED_TRACE(c.mover);
         TestEngine t(project);
         Scene& scene = t.Load(std::string(R"({"objects": [{"name": "Goal", "scale": [2, 2, 2], "components": [
-            {"type": "BoxCollider", "isTrigger": true}, {"type": "PhysicsProbe"}]}, )") + c.mover + "]}");
+            {"type": "BoxCollider", "isTrigger": true}, {"type": "PhysicsProbe"}]}, )") +
+                              c.mover + "]}");
         t.RunFrames(2, kDt);
         EXPECT_EQ(ProbeOn(scene, "Goal").Count("enter Mover"), c.reported ? 1 : 0);
     }
@@ -76,8 +83,10 @@ TEST(Trigger, ExitWhenEitherSideIsSwitchedOffOrDestroyed) {
         {"mover destroyed", [](Scene& s) { s.Destroy(*s.FindObject("Mover")); }, "Goal", {"stay Mover", "exit Mover"}},
         {"goal deactivated", [](Scene& s) { s.FindObject("Goal")->SetActive(false); }, "Mover", {"exit Goal"}},
         {"goal destroyed", [](Scene& s) { s.Destroy(*s.FindObject("Goal")); }, "Mover", {"stay Goal", "exit Goal"}},
-        {"mover's collider disabled", [](Scene& s) { s.FindObject("Mover")->GetComponent<BoxCollider>()->SetEnabled(false); },
-         "Mover", {"exit Goal"}},
+        {"mover's collider disabled",
+         [](Scene& s) { s.FindObject("Mover")->GetComponent<BoxCollider>()->SetEnabled(false); },
+         "Mover",
+         {"exit Goal"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,7 +111,8 @@ TEST(Trigger, ExitAndReenterWhenADeactivatedSideComesBack) {
     t.RunFrames(1, kDt);
     scene.FindObject("Mover")->SetActive(true);
     t.RunFrames(1, kDt);
-    EXPECT_EQ(ProbeOn(scene, "Goal").log, (Log{"enter Mover", "stay Mover", "exit Mover", "enter Mover", "stay Mover"}));
+    EXPECT_EQ(ProbeOn(scene, "Goal").log,
+              (Log{"enter Mover", "stay Mover", "exit Mover", "enter Mover", "stay Mover"}));
 }
 
 TEST(Trigger, TwoCollidersOfOneBodyCountSeparately) {

@@ -12,7 +12,8 @@
 
 namespace {
 // Portrait 720 × 1280 (the default screen), camera at the origin looking along +z.
-const char* kCameraAtOrigin = R"({"objects": [{"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera"}]}]})";
+const char* kCameraAtOrigin =
+    R"({"objects": [{"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera"}]}]})";
 }  // namespace
 
 TEST(Camera, MainIsTheCameraOnTheFirstActiveObjectTaggedMainCamera) {
@@ -36,11 +37,14 @@ TEST(Camera, WorldToScreenPointMapsTheViewFrustumOntoThePixels) {
     Camera& cam = *Camera::Main(scene);
     const float tan30 = std::tan(30.0f * MathUtil::kDegToRad);
     const float aspect = 720.0f / 1280.0f;
-    struct Case { Vec3 world; std::optional<Vec3> screen; };
+    struct Case {
+        Vec3 world;
+        std::optional<Vec3> screen;
+    };
     const Case cases[] = {
-        {{0, 0, 10}, Vec3{360, 640, 10}},                       // straight ahead: the centre
-        {{0, 10 * tan30, 10}, Vec3{360, 1280, 10}},             // on the upper edge of a 60° view
-        {{-10 * tan30 * aspect, 0, 10}, Vec3{0, 640, 10}},      // on the left edge
+        {{0, 0, 10}, Vec3{360, 640, 10}},                   // straight ahead: the centre
+        {{0, 10 * tan30, 10}, Vec3{360, 1280, 10}},         // on the upper edge of a 60° view
+        {{-10 * tan30 * aspect, 0, 10}, Vec3{0, 640, 10}},  // on the left edge
         {{5 * tan30 * aspect, -5 * tan30, 10}, Vec3{540, 320, 10}},
         {{0, 0, -1}, std::nullopt},  // behind
         {{3, 0, 0}, std::nullopt},   // level with the camera
@@ -103,6 +107,7 @@ TEST(Camera, BadSettingsInALevelFileAreLoadErrors) {
                                R"({"type": "Camera", "nearClipPlane": 5, "farClipPlane": 2})"}) {
         SCOPED_TRACE(camera);
         TestEngine t;
-        EXPECT_THROW(t.Load(std::string(R"({"objects": [{"name": "C", "components": [)") + camera + "]}]}"), std::exception);
+        EXPECT_THROW(t.Load(std::string(R"({"objects": [{"name": "C", "components": [)") + camera + "]}]}"),
+                     std::exception);
     }
 }

@@ -18,7 +18,11 @@ TEST(PrimitiveMeshBuilder, MeshesHaveTheirShapesSizeVolumeAndOutwardWinding) {
     } cases[] = {
         {"box", PrimitiveMeshBuilder::Box(), {0.5f, 0.5f, 0.5f}, 1.0f, 1e-5f},
         {"sphere", PrimitiveMeshBuilder::Sphere(), {0.5f, 0.5f, 0.5f}, 4.0f / 3.0f * kPi * 0.125f, 0.03f},
-        {"capsule", PrimitiveMeshBuilder::Capsule(), {0.5f, 1.0f, 0.5f}, kPi * 0.25f + 4.0f / 3.0f * kPi * 0.125f, 0.04f},
+        {"capsule",
+         PrimitiveMeshBuilder::Capsule(),
+         {0.5f, 1.0f, 0.5f},
+         kPi * 0.25f + 4.0f / 3.0f * kPi * 0.125f,
+         0.04f},
         {"cylinder", PrimitiveMeshBuilder::Cylinder(), {0.5f, 1.0f, 0.5f}, kPi * 0.25f * 2.0f, 0.03f},
         {"plane", PrimitiveMeshBuilder::Plane(), {0.5f, 0, 0.5f}, 0, 0},
     };

@@ -12,14 +12,26 @@ TEST(RenderBounds, WorldBoundsFollowMeshAndTransform) {
         const char* object;
         Vec3 min, max;
     } cases[] = {
-        {R"("position": [1, 2, 3], "components": [ { "type": "MeshRenderer", "mesh": "box" } ])", {0.5f, 1.5f, 2.5f}, {1.5f, 2.5f, 3.5f}},
-        {R"("scale": [40, 1, 80], "components": [ { "type": "MeshRenderer", "mesh": "plane" } ])", {-20, 0, -40}, {20, 0, 40}},
-        {R"("scale": [2, 2, 2], "components": [ { "type": "MeshRenderer", "mesh": "capsule" } ])", {-1, -2, -1}, {1, 2, 1}},
+        {R"("position": [1, 2, 3], "components": [ { "type": "MeshRenderer", "mesh": "box" } ])",
+         {0.5f, 1.5f, 2.5f},
+         {1.5f, 2.5f, 3.5f}},
+        {R"("scale": [40, 1, 80], "components": [ { "type": "MeshRenderer", "mesh": "plane" } ])",
+         {-20, 0, -40},
+         {20, 0, 40}},
+        {R"("scale": [2, 2, 2], "components": [ { "type": "MeshRenderer", "mesh": "capsule" } ])",
+         {-1, -2, -1},
+         {1, 2, 1}},
         // A cylinder on its side: its height now runs along x.
-        {R"("rotation": [0, 0, 90], "components": [ { "type": "MeshRenderer", "mesh": "cylinder" } ])", {-1, -0.5f, -0.5f}, {1, 0.5f, 0.5f}},
+        {R"("rotation": [0, 0, 90], "components": [ { "type": "MeshRenderer", "mesh": "cylinder" } ])",
+         {-1, -0.5f, -0.5f},
+         {1, 0.5f, 0.5f}},
         // A box turned 45 degrees about y: its box widens by sqrt 2.
-        {R"("rotation": [0, 45, 0], "components": [ { "type": "MeshRenderer" } ])", {-0.70711f, -0.5f, -0.70711f}, {0.70711f, 0.5f, 0.70711f}},
-        {R"("position": [0, 1, 0], "components": [ { "type": "SpriteRenderer", "size": [4, 2] } ])", {-2, 0, 0}, {2, 2, 0}},
+        {R"("rotation": [0, 45, 0], "components": [ { "type": "MeshRenderer" } ])",
+         {-0.70711f, -0.5f, -0.70711f},
+         {0.70711f, 0.5f, 0.70711f}},
+        {R"("position": [0, 1, 0], "components": [ { "type": "SpriteRenderer", "size": [4, 2] } ])",
+         {-2, 0, 0},
+         {2, 2, 0}},
     };
     for (const Case& c : cases) {
         TestEngine t;
@@ -88,7 +100,8 @@ TEST(ParticleSystem, SameSeedSameParticles) {
         TestEngine t;
         Scene& s = t.Load(Effect(true));
         t.RunFrames(20);
-        for (const Particle& p : s.FindObject("FX")->GetComponent<ParticleSystem>()->Particles()) positions.push_back(p.position);
+        for (const Particle& p : s.FindObject("FX")->GetComponent<ParticleSystem>()->Particles())
+            positions.push_back(p.position);
     }
     ASSERT_FALSE(runs[0].empty());
     EXPECT_EQ(runs[0], runs[1]);
@@ -105,7 +118,8 @@ TEST(CharacterRig, BuildsPartsOnceAndCarriesTheSkin) {
     rig->SetMaterial({"Blue", ColorRGBA::Blue()});
     EXPECT_EQ(rig->Part("LegL")->GetTransform().Children()[0]->Object().GetComponent<MeshRenderer>()->GetMaterial(),
               (Material{"Blue", ColorRGBA::Blue()}));
-    EXPECT_EQ(rig->Part("Head")->GetTransform().Children()[0]->Object().GetComponent<MeshRenderer>()->color, rig->headColor);
+    EXPECT_EQ(rig->Part("Head")->GetTransform().Children()[0]->Object().GetComponent<MeshRenderer>()->color,
+              rig->headColor);
 
     SceneObject* copy = s.Instantiate(*p);
     size_t meshes = 0;

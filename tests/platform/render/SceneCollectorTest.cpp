@@ -88,5 +88,6 @@ TEST(SceneCollector, RopesAreDrawnInTheirMaterialColour) {
     // Facing the camera: the ribbon's two edges lie apart across the view, not along it.
     Vec3 across = ribbon.vertices[1].position - ribbon.vertices[0].position;
     EXPECT_GT(across.Length(), 0.05f);
-    EXPECT_LT(std::abs(Dot(across.Normalized(), (list.cameraPosition - ribbon.vertices[0].position).Normalized())), 0.05f);
+    EXPECT_LT(std::abs(Dot(across.Normalized(), (list.cameraPosition - ribbon.vertices[0].position).Normalized())),
+              0.05f);
 }

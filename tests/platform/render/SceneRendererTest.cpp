@@ -39,7 +39,8 @@ TEST(SceneRenderer, DrawsTheMainObjectWhereTheCameraProjectsIt) {
     ASSERT_EQ(img.width, 720) << error;
 
     std::set<int> colours;
-    for (size_t i = 0; i < img.rgb.size(); i += 3 * 97) colours.insert(img.rgb[i] << 16 | img.rgb[i + 1] << 8 | img.rgb[i + 2]);
+    for (size_t i = 0; i < img.rgb.size(); i += 3 * 97)
+        colours.insert(img.rgb[i] << 16 | img.rgb[i + 1] << 8 | img.rgb[i + 2]);
     EXPECT_GT(colours.size(), 8u) << "the picture is blank";
 
     Camera* camera = Camera::Main(scene);

@@ -91,8 +91,8 @@ TEST(RopeBlueprint, DegenerateInputStillGivesTwoFiniteParticles) {
     for (Case c : {Case{"equal end points", Straight({2, 0, 0}, {2, 0, 0}, 1.0f, 0.1f)},
                    Case{"resolution 0", Straight({0, 0, 0}, {5, 0, 0}, 0.0f, 0.1f)},
                    Case{"thickness 0", Straight({0, 0, 0}, {5, 0, 0}, 1.0f, 0.0f)},
-                   Case{"negative thickness", Straight({0, 0, 0}, {5, 0, 0}, 1.0f, -1.0f)},
-                   Case{"empty path", empty}, Case{"one point", one}, Case{"a NaN point", nan}}) {
+                   Case{"negative thickness", Straight({0, 0, 0}, {5, 0, 0}, 1.0f, -1.0f)}, Case{"empty path", empty},
+                   Case{"one point", one}, Case{"a NaN point", nan}}) {
         SCOPED_TRACE(c.name);
         c.bp.FlushEvents();
         ASSERT_GE(c.bp.Particles().size(), 2u);
@@ -121,7 +121,8 @@ TEST(RopeBlueprint, FileCodecReadsAndRejectsBadValues) {
     RopeBlueprint bp;
     FieldCodec<RopeBlueprint>::Read(bp, Json::parse(R"({"resolution": 0.5, "thickness": 0.2, "pooledParticles": 4,
         "path": [{"position": [0, 1, 0], "outTangent": [1, 0, 0], "filter": -65535, "name": "A"},
-                 {"position": [4, 1, 0], "inTangent": [-1, 0, 0], "mass": 0.2}]})"), ctx);
+                 {"position": [4, 1, 0], "inTangent": [-1, 0, 0], "mass": 0.2}]})"),
+                                    ctx);
     EXPECT_FLOAT_EQ(bp.resolution, 0.5f);
     EXPECT_EQ(bp.pooledParticles, 4);
     ASSERT_EQ(bp.ControlPoints().size(), 2u);
@@ -136,11 +137,11 @@ TEST(RopeBlueprint, FileCodecReadsAndRejectsBadValues) {
         const char* json;
         const char* where;
     };
-    for (Bad b : {Bad{R"({"thickness": -1})", "/blueprint/thickness"},
-                  Bad{R"({"pooledParticles": -3})", "/blueprint/pooledParticles"},
-                  Bad{R"({"path": [{"position": [0, 0]}]})", "/blueprint/path/0/position"},
-                  Bad{R"({"path": [{"mass": -1}]})", "/blueprint/path/0/mass"},
-                  Bad{R"({"pathh": []})", "/blueprint/pathh"}}) {
+    for (Bad b :
+         {Bad{R"({"thickness": -1})", "/blueprint/thickness"},
+          Bad{R"({"pooledParticles": -3})", "/blueprint/pooledParticles"},
+          Bad{R"({"path": [{"position": [0, 0]}]})", "/blueprint/path/0/position"},
+          Bad{R"({"path": [{"mass": -1}]})", "/blueprint/path/0/mass"}, Bad{R"({"pathh": []})", "/blueprint/pathh"}}) {
         SCOPED_TRACE(b.json);
         try {
             RopeBlueprint out;

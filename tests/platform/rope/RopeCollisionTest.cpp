@@ -38,10 +38,10 @@ TEST(RopeCollision, FilterWordsDecideWhatParticlesTouch) {
     };
     for (Case c : {Case{"filter 1 collides with nothing", kCollideWithNothing, "", false},
                    Case{"0xFFFF0001 collides with everything", kCollideWithAll, "", true},
-                   Case{"ground of category 1, particles mask only 0",
-                        static_cast<int32_t>(0x00010001u), R"({"type": "RopeCollider", "filter": -65534})", false},
-                   Case{"ground of category 1, particles mask 1",
-                        static_cast<int32_t>(0x00020001u), R"({"type": "RopeCollider", "filter": -65534})", true},
+                   Case{"ground of category 1, particles mask only 0", static_cast<int32_t>(0x00010001u),
+                        R"({"type": "RopeCollider", "filter": -65534})", false},
+                   Case{"ground of category 1, particles mask 1", static_cast<int32_t>(0x00020001u),
+                        R"({"type": "RopeCollider", "filter": -65534})", true},
                    Case{"ground whose mask leaves category 0 out", kCollideWithAll,
                         R"({"type": "RopeCollider", "filter": 131073})", false}}) {
         SCOPED_TRACE(c.name);
@@ -58,7 +58,8 @@ TEST(RopeCollision, FilterWordsDecideWhatParticlesTouch) {
             // Lying on the ground, a radius above it, and still.
             EXPECT_NEAR(LowestY(rope), setup.thickness, 0.01f);
             EXPECT_NEAR(ParticlePosition(rope, 15).y, setup.thickness, 0.01f);
-            EXPECT_LT(rope.Solver()->Particles().velocities[static_cast<size_t>(rope.SolverIndices()[15])].Length(), 0.01f);
+            EXPECT_LT(rope.Solver()->Particles().velocities[static_cast<size_t>(rope.SolverIndices()[15])].Length(),
+                      0.01f);
         } else {
             EXPECT_LT(LowestY(rope), -5.0f);
         }
@@ -80,7 +81,8 @@ TEST(RopeCollision, ParticlesDoNotTunnelThroughAThinCollider) {
         setup.particles = 6;
         setup.thickness = radius;
         Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
-        for (int i : rope.SolverIndices()) rope.Solver()->Particles().velocities[static_cast<size_t>(i)] = {0, -radiiPerSubstep * radius / h, 0};
+        for (int i : rope.SolverIndices())
+            rope.Solver()->Particles().velocities[static_cast<size_t>(i)] = {0, -radiiPerSubstep * radius / h, 0};
         t.RunFrames(50, kDt);
         EXPECT_GT(LowestY(rope), 0.05f + 0.9f * radius);
         EXPECT_TRUE(AllFinite(rope));
@@ -95,12 +97,12 @@ TEST(RopeCollision, RopeDrapesOverBoxSphereAndCapsule) {
     };
     for (Case c : {Case{"box", R"({"type": "BoxCollider"})", 0.5f},
                    Case{"sphere", R"({"type": "SphereCollider", "radius": 0.5})", 0.5f},
-                   Case{"capsule across the rope", R"({"type": "CapsuleCollider", "radius": 0.5, "height": 3, "direction": 2})",
-                        0.5f}}) {
+                   Case{"capsule across the rope",
+                        R"({"type": "CapsuleCollider", "radius": 0.5, "height": 3, "direction": 2})", 0.5f}}) {
         SCOPED_TRACE(c.name);
         TestEngine t;
-        Scene& scene = t.Load(R"({"objects": [)" + SolverJson() +
-                              R"(, {"name": "Obstacle", "components": [)" + c.obstacle + "]}]}");
+        Scene& scene = t.Load(R"({"objects": [)" + SolverJson() + R"(, {"name": "Obstacle", "components": [)" +
+                              c.obstacle + "]}]}");
         RopeSetup setup;
         setup.a = {-3, 1.5f, 0};
         setup.b = {3, 1.5f, 0};
@@ -149,8 +151,9 @@ TEST(RopeCollision, ParticlesOfTwoRopesCollideWhenSwitchedOn) {
     for (bool on : {true, false}) {
         SCOPED_TRACE(on ? "on" : "off");
         TestEngine t;
-        Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [{"type": "RopeSolver", "particleCollisions": )" +
-                              std::string(on ? "true" : "false") + R"(}]},
+        Scene& scene = t.Load(
+            R"({"objects": [{"name": "Solver", "components": [{"type": "RopeSolver", "particleCollisions": )" +
+            std::string(on ? "true" : "false") + R"(}]},
             {"name": "A", "position": [0, 0, -3], "components": [{"type": "RopeCollider"}]},
             {"name": "B", "position": [0, 0, 3], "components": [{"type": "RopeCollider"}]}]})");
         auto* solver = scene.FindObject("Solver")->GetComponent<RopeSolver>();

@@ -31,16 +31,16 @@ TEST(RopeCursor, ChangeLengthMovesParticlesToAndFromThePool) {
     struct Case {
         float newLength;
         int pooled;
-        int particles;      // active afterwards
+        int particles;       // active afterwards
         float firstElement;  // rest length of the element at the cursor afterwards
     };
-    for (Case c : {Case{9.7f, 5, 11, 0.7f},   // shrinks the cursor's element
-                   Case{7.5f, 5, 9, 0.5f},    // two elements used up: their particles go back to the pool
-                   Case{0.0f, 5, 2, 0.0f},    // never fewer than two particles
-                   Case{10.3f, 5, 12, 0.3f},  // a pooled particle starts a new element at the cursor
-                   Case{12.5f, 5, 14, 0.5f},
-                   Case{30.0f, 5, 16, 16.0f},  // pool used up: the cursor's element takes the rest
-                   Case{12.5f, 0, 11, 3.5f}}) {
+    for (Case c :
+         {Case{9.7f, 5, 11, 0.7f},   // shrinks the cursor's element
+          Case{7.5f, 5, 9, 0.5f},    // two elements used up: their particles go back to the pool
+          Case{0.0f, 5, 2, 0.0f},    // never fewer than two particles
+          Case{10.3f, 5, 12, 0.3f},  // a pooled particle starts a new element at the cursor
+          Case{12.5f, 5, 14, 0.5f}, Case{30.0f, 5, 16, 16.0f},  // pool used up: the cursor's element takes the rest
+          Case{12.5f, 0, 11, 3.5f}}) {
         SCOPED_TRACE(std::to_string(c.newLength) + " m, pool " + std::to_string(c.pooled));
         Line l(c.pooled);
         const int first = l.rope->SolverIndices().front();

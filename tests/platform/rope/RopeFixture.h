@@ -22,13 +22,13 @@ constexpr int32_t kCollideWithAll = static_cast<int32_t>(0xFFFF0001u);
 constexpr int32_t kCollideWithNothing = 1;
 
 struct RopeSetup {
-    Vec3 a, b;                       // world end points
-    int particles = 100;             // wanted particle count (resolution is chosen to give it)
+    Vec3 a, b;            // world end points
+    int particles = 100;  // wanted particle count (resolution is chosen to give it)
     float thickness = 0.1f;
     int pooled = 0;
-    float mass = 0.01f;              // per particle
+    float mass = 0.01f;                // per particle
     int32_t filter = kCollideWithAll;  // written into the solver for every particle
-    RopeCollider* start = nullptr;   // pins (none when null)
+    RopeCollider* start = nullptr;     // pins (none when null)
     RopeCollider* end = nullptr;
     Vec3 startOffset, endOffset;
     SceneObject* parentOfRopeObject = nullptr;  // where the rope object is created (default: root at origin)

@@ -76,8 +76,8 @@ TEST(RopePin, BreaksWhenItsForcePassesTheThreshold) {
         RopePinBatch batch;
         batch.AddConstraint(rope.SolverIndices()[0], scene.FindObject("Anchor")->GetComponent<RopeCollider>(), {},
                             Quat::Identity(), 0.0f, 999.0f, threshold);
-        batch.AddConstraint(rope.SolverIndices()[10], scene.FindObject("Box")->GetComponent<RopeCollider>(), {0, 0.5f, 0},
-                            Quat::Identity(), 0.0f, 999.0f, kInf);
+        batch.AddConstraint(rope.SolverIndices()[10], scene.FindObject("Box")->GetComponent<RopeCollider>(),
+                            {0, 0.5f, 0}, Quat::Identity(), 0.0f, 999.0f, kInf);
         batch.SetActiveConstraintCount(2);
         rope.PinConstraints().AddBatch(batch);
         t.RunFrames(50, kDt);

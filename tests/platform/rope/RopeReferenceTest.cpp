@@ -141,7 +141,9 @@ struct Haul {
              "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "RopeCollider"},
                             {"type": "RopeTestMover"}]}, )" +
                         BoxJson("Box", {kLength + 0.5f, 0.5f, 0}, 10.0f, 1.0f,
-                                R"(, "freezeRotationX": true, "freezeRotationY": true, "freezeRotationZ": true)", 0.5f) + "]}");
+                                R"(, "freezeRotationX": true, "freezeRotationY": true, "freezeRotationZ": true)",
+                                0.5f) +
+                        "]}");
         auto* solver = scene->FindObject("Solver")->GetComponent<RopeSolver>();
         holder = scene->FindObject("Holder");
         box = scene->FindObject("Box")->GetComponent<Rigidbody>();
@@ -218,7 +220,8 @@ TEST(RopeReference, ABlockedBoxIsNotDraggedThroughAWallTheRopeStretchesInstead) 
         {"name": "Holder", "position": [0, 0.1, 0], "components": [{"type": "Rigidbody", "isKinematic": true},
             {"type": "RopeCollider"}, {"type": "RopeTestMover", "velocity": [-2, 0, 0]}]}, )" +
                           BoxJson("Box", {kLength + 0.5f, 0.5f, 0}, 10.0f, 1.0f,
-                                  R"(, "freezeRotationX": true, "freezeRotationY": true, "freezeRotationZ": true)", 0.5f) +
+                                  R"(, "freezeRotationX": true, "freezeRotationY": true, "freezeRotationZ": true)",
+                                  0.5f) +
                           "]}");
     RopeSetup setup;
     setup.a = {0, 0.1f, 0};
@@ -234,6 +237,6 @@ TEST(RopeReference, ABlockedBoxIsNotDraggedThroughAWallTheRopeStretchesInstead) 
         nearest = std::min(nearest, box->Position().x);
     }
     EXPECT_GT(nearest, 19.9f + 0.5f - 0.05f);  // still behind the wall's far face
-    EXPECT_GT(Stretch(rope), 0.15f);  // 2 m/s for 2 s against a 20 m rope: 4 m held back
+    EXPECT_GT(Stretch(rope), 0.15f);           // 2 m/s for 2 s against a 20 m rope: 4 m held back
     EXPECT_TRUE(AllFinite(rope));
 }

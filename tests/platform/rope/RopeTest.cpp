@@ -146,7 +146,8 @@ TEST(Rope, TearingSplitsItIntoPiecesThatFallApartOnceUnpinned) {
         const float y0 = ParticlePosition(rope, 0).y;
         auto gap = [&] {
             const RopeParticles& P = solver->Particles();
-            return Distance(P.positions[static_cast<size_t>(cut.particle1)], P.positions[static_cast<size_t>(cut.particle2)]);
+            return Distance(P.positions[static_cast<size_t>(cut.particle1)],
+                            P.positions[static_cast<size_t>(cut.particle2)]);
         };
         t.RunFrames(50, kDt);
         // Both pieces fell free: one second of free fall from where they hung.
@@ -290,14 +291,14 @@ TEST(Rope, RopeComponentsLoadFromALevelFileAndBadValuesNameThePath) {
         const char* component;
         const char* where;
     };
-    for (Bad b : {Bad{R"({"type": "RopeSolver", "substeps": 0})", "/objects/0/components/0/substeps"},
-                  Bad{R"({"type": "RopeSolver", "damping": -1})", "/objects/0/components/0/damping"},
-                  Bad{R"({"type": "Rope", "bendCompliance": -2})", "/objects/0/components/0/bendCompliance"},
-                  Bad{R"({"type": "Rope", "blueprint": {"thickness": "thin"}})",
-                      "/objects/0/components/0/blueprint/thickness"},
-                  Bad{R"({"type": "RopeTubeRenderer", "section": 2})", "/objects/0/components/0/section"},
-                  Bad{R"({"type": "RopeCursor", "cursorMu": 1.5})", "/objects/0/components/0/cursorMu"},
-                  Bad{R"({"type": "RopePathSmoother", "decimation": 2})", "/objects/0/components/0/decimation"}}) {
+    for (Bad b :
+         {Bad{R"({"type": "RopeSolver", "substeps": 0})", "/objects/0/components/0/substeps"},
+          Bad{R"({"type": "RopeSolver", "damping": -1})", "/objects/0/components/0/damping"},
+          Bad{R"({"type": "Rope", "bendCompliance": -2})", "/objects/0/components/0/bendCompliance"},
+          Bad{R"({"type": "Rope", "blueprint": {"thickness": "thin"}})", "/objects/0/components/0/blueprint/thickness"},
+          Bad{R"({"type": "RopeTubeRenderer", "section": 2})", "/objects/0/components/0/section"},
+          Bad{R"({"type": "RopeCursor", "cursorMu": 1.5})", "/objects/0/components/0/cursorMu"},
+          Bad{R"({"type": "RopePathSmoother", "decimation": 2})", "/objects/0/components/0/decimation"}}) {
         SCOPED_TRACE(b.component);
         TestEngine bad;
         try {

@@ -24,7 +24,7 @@ TEST(FixedStepClock, OneSecondAtCommonFrameRatesGivesFiftySteps) {
 
 TEST(FixedStepClock, StallIsCappedAndItsBacklogDropped) {
     FixedStepClock clock(0.02f, 5);
-    EXPECT_EQ(clock.Advance(1.0f), 5);  // a one-second stall runs 5 steps, not 50
+    EXPECT_EQ(clock.Advance(1.0f), 5);   // a one-second stall runs 5 steps, not 50
     EXPECT_EQ(clock.Advance(0.02f), 1);  // and the game carries on at normal pace
     EXPECT_EQ(clock.Advance(0.0f), 0);
     EXPECT_EQ(clock.Advance(-1.0f), 0);

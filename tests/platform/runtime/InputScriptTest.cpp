@@ -3,22 +3,22 @@
 #include "platform/runtime/InputScript.h"
 
 TEST(InputScript, ParsesEveryEventKindInFrameOrder) {
-    InputScript s = InputScript::Parse(
-        "{\"frame\": 5, \"key\": \"q\"}\n"
-        "\n"
-        "{\"frame\": 2, \"dt\": 0.016}\n"
-        "{\"frame\": 2, \"tap\": [360, 400]}\n"
-        "{\"frame\": 3, \"touch\": {\"id\": 0, \"phase\": \"moved\", \"x\": 1, \"y\": 2}}\n"
-        "{\"frame\": 3, \"tapWorld\": [0, 0, 12]}\n"
-        "{\"frame\": 4, \"click\": \"StartButton\"}\n"
-        "{\"frame\": 4, \"press\": \"RedButton\"}\n"
-        "{\"frame\": 9, \"release\": \"RedButton\"}\n"
-        "{\"frame\": 4, \"axis\": [0.5, 1]}\n"
-        "{\"frame\": 4, \"raise\": \"LEVEL_CLEAR\"}\n"
-        "{\"frame\": 4, \"pointer\": [1, 1]}\n"
-        "{\"frame\": 6, \"call\": {\"object\": \"Canvas/Buttons\", \"component\": \"InGameUI\", "
-        "\"method\": \"OnClickRopePullerBtn\", \"arg\": \"Red\"}}\n",
-        "s.jsonl");
+    InputScript s =
+        InputScript::Parse("{\"frame\": 5, \"key\": \"q\"}\n"
+                           "\n"
+                           "{\"frame\": 2, \"dt\": 0.016}\n"
+                           "{\"frame\": 2, \"tap\": [360, 400]}\n"
+                           "{\"frame\": 3, \"touch\": {\"id\": 0, \"phase\": \"moved\", \"x\": 1, \"y\": 2}}\n"
+                           "{\"frame\": 3, \"tapWorld\": [0, 0, 12]}\n"
+                           "{\"frame\": 4, \"click\": \"StartButton\"}\n"
+                           "{\"frame\": 4, \"press\": \"RedButton\"}\n"
+                           "{\"frame\": 9, \"release\": \"RedButton\"}\n"
+                           "{\"frame\": 4, \"axis\": [0.5, 1]}\n"
+                           "{\"frame\": 4, \"raise\": \"LEVEL_CLEAR\"}\n"
+                           "{\"frame\": 4, \"pointer\": [1, 1]}\n"
+                           "{\"frame\": 6, \"call\": {\"object\": \"Canvas/Buttons\", \"component\": \"InGameUI\", "
+                           "\"method\": \"OnClickRopePullerBtn\", \"arg\": \"Red\"}}\n",
+                           "s.jsonl");
     EXPECT_EQ(s.Events().size(), 12u);
     EXPECT_EQ(s.LastFrame(), 9);
     ASSERT_TRUE(s.DtAt(2));
@@ -50,7 +50,8 @@ TEST(InputScript, MalformedLinesNameTheirLine) {
         {"{\"frame\": 1, \"jump\": true}", "x.jsonl:1: unknown event \"jump\""},
         {"{\"frame\": 1, \"tap\": [1]}", "x.jsonl:1: tap must be [x, y]"},
         {"{\"frame\": 1, \"key\": \"q\", \"tap\": [1, 2]}", "x.jsonl:1: a line holds \"frame\" and exactly one event"},
-        {"{\"frame\": 1, \"touch\": {\"id\": 0, \"phase\": \"pressed\", \"x\": 1, \"y\": 1}}", "x.jsonl:1: touch phase"},
+        {"{\"frame\": 1, \"touch\": {\"id\": 0, \"phase\": \"pressed\", \"x\": 1, \"y\": 1}}",
+         "x.jsonl:1: touch phase"},
         {"{\"frame\": 1, \"call\": {\"object\": \"A\"}}", "x.jsonl:1: call needs object, component and method"},
         {"{\"frame\": 1, \"dt\": 0}", "x.jsonl:1: dt must be between 0 and 1"},
     };

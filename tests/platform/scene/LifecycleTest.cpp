@@ -9,7 +9,8 @@ namespace {
 std::vector<std::string> Only(const std::vector<std::string>& log, const std::string& hookSuffix) {
     std::vector<std::string> out;
     for (const auto& s : log) {
-        if (s.size() >= hookSuffix.size() && s.compare(s.size() - hookSuffix.size(), hookSuffix.size(), hookSuffix) == 0) {
+        if (s.size() >= hookSuffix.size() &&
+            s.compare(s.size() - hookSuffix.size(), hookSuffix.size(), hookSuffix) == 0) {
             out.push_back(s);
         }
     }

@@ -98,11 +98,14 @@ TEST(SceneFileLoader, BadImportsNameTheirFileAndPath) {
         const char* scene;
         const char* message;
     } cases[] = {
-        {R"({"imports": ["../secret"], "objects": []})", "Test.json: /imports/0: expected a file name in the levels folder"},
+        {R"({"imports": ["../secret"], "objects": []})",
+         "Test.json: /imports/0: expected a file name in the levels folder"},
         {R"({"imports": ["/etc/passwd"], "objects": []})", "Test.json: /imports/0: expected a file name"},
         {R"({"imports": ["common/Missing"], "objects": []})", "common/Missing.json: cannot open the file"},
-        {R"({"imports": ["common/Loop"], "objects": []})", "common/Loop.json: /imports/0: \"common/Loop\" imports itself"},
-        {R"({"imports": ["common/Bad"], "objects": []})", "common/Bad.json: /objects/0/components/0/type: unknown component type"},
+        {R"({"imports": ["common/Loop"], "objects": []})",
+         "common/Loop.json: /imports/0: \"common/Loop\" imports itself"},
+        {R"({"imports": ["common/Bad"], "objects": []})",
+         "common/Bad.json: /objects/0/components/0/type: unknown component type"},
         {R"({"imports": ["common/Dup"], "objects": [{"id": "x"}]})", "Test.json: /objects/0/id: duplicate id \"x\""},
     };
     for (const Case& c : cases) {
@@ -122,7 +125,8 @@ TEST(SceneFileLoader, BadImportsNameTheirFileAndPath) {
 
 TEST(SceneFileLoader, ATopLevelObjectCanGoUnderAnImportedOne) {
     TestEngine t;
-    t.WriteScene("common/Panel", R"({"objects": [{"id": "panel", "name": "Panel", "children": [{"name": "Shared"}]}]})");
+    t.WriteScene("common/Panel",
+                 R"({"objects": [{"id": "panel", "name": "Panel", "children": [{"name": "Shared"}]}]})");
     Scene& scene = t.Load(R"({"imports": ["common/Panel"], "objects": [{"name": "Extra", "parent": "panel"}]})");
     ASSERT_NE(scene.FindObject("Panel/Extra"), nullptr);
     EXPECT_EQ(scene.Roots().size(), 1u);
@@ -131,7 +135,8 @@ TEST(SceneFileLoader, ATopLevelObjectCanGoUnderAnImportedOne) {
         const char* scene;
         const char* message;
     } cases[] = {
-        {R"({"objects": [{"name": "A", "parent": "later"}, {"id": "later"}]})", "/objects/0/parent: unknown id \"later\""},
+        {R"({"objects": [{"name": "A", "parent": "later"}, {"id": "later"}]})",
+         "/objects/0/parent: unknown id \"later\""},
         {R"({"objects": [{"id": "p"}, {"children": [{"parent": "p"}]}]})",
          "/objects/1/children/0/parent: only a scene file's top-level objects can name a parent"},
         {R"({"objects": [], "templates": [{"id": "t"}, {"parent": "t"}]})", "/templates/1/parent: only a scene file's"},
@@ -171,7 +176,8 @@ TEST(SceneFileLoader, PlacedCopiesOfATemplateKeepFileOrderAndTakeTheirOwnSetting
     // Every copy's components get their hooks with the rest of the scene, in file order.
     auto& log = HookRecorder::Log();
     EXPECT_EQ(std::count(log.begin(), log.end(), "overridden.OnCreate"), 1);
-    EXPECT_LT(std::find(log.begin(), log.end(), "overridden.OnCreate"), std::find(log.begin(), log.end(), "between.OnCreate"));
+    EXPECT_LT(std::find(log.begin(), log.end(), "overridden.OnCreate"),
+              std::find(log.begin(), log.end(), "between.OnCreate"));
 
     struct Case {
         const char* scene;

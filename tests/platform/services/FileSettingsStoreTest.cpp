@@ -23,8 +23,8 @@ TEST(FileSettingsStore, EveryChangeIsOnDiskAndReadBack) {
 }
 
 TEST(FileSettingsStore, DamagedFileIsKeptAsideWithOneWarning) {
-    const char* damaged[] = {"{\"levelNumber\": ", "[1, 2]", "{\"levelNumber\": \"3\"}", "{\"levelNumber\": 4294967296}",
-                             "{\"a\": 1.5}"};
+    const char* damaged[] = {"{\"levelNumber\": ", "[1, 2]", "{\"levelNumber\": \"3\"}",
+                             "{\"levelNumber\": 4294967296}", "{\"a\": 1.5}"};
     for (const char* text : damaged) {
         TempDir dir;
         WriteTextFile(dir.File("settings.json"), text);
@@ -44,8 +44,9 @@ TEST(JsonlAnalyticsSink, AppendsOneLinePerReport) {
     sink.GameStarted(std::nullopt);
     sink.GameFinishedWithLevel(true, 0.0f, "1", Json());
     sink.GameFinished(false, 2.5f, Json{{"tries", 3}});
-    EXPECT_EQ(ReadTextFile(dir.File("analytics.jsonl")),
-              "{\"event\":\"game_started\",\"level\":null}\n"
-              "{\"event\":\"game_finished\",\"complete\":true,\"score\":0,\"level\":\"1\"}\n"
-              "{\"event\":\"game_finished\",\"complete\":false,\"score\":2.5,\"level\":null,\"extra\":{\"tries\":3}}\n");
+    EXPECT_EQ(
+        ReadTextFile(dir.File("analytics.jsonl")),
+        "{\"event\":\"game_started\",\"level\":null}\n"
+        "{\"event\":\"game_finished\",\"complete\":true,\"score\":0,\"level\":\"1\"}\n"
+        "{\"event\":\"game_finished\",\"complete\":false,\"score\":2.5,\"level\":null,\"extra\":{\"tries\":3}}\n");
 }

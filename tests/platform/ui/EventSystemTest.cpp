@@ -46,7 +46,8 @@ std::string ButtonScene(bool cover = false) {
             "children": [ { "name": "Label", "components": [ { "type": "TextLabel", "text": "GO", "raycastTarget": true,
                              "size": [50, 50] } ] } ] } )";
     if (cover) {
-        s += R"(, { "name": "Cover", "components": [ { "type": "Image", "size": [100, 100], "color": [0, 0, 0, 0.5] } ] } )";
+        s +=
+            R"(, { "name": "Cover", "components": [ { "type": "Image", "size": [100, 100], "color": [0, 0, 0, 0.5] } ] } )";
     }
     s += "] } ] } ] }";
     return s;
@@ -99,14 +100,33 @@ TEST_F(EventSystemTest, OnlyATouchThatBeginsAndEndsOnTheButtonClicks) {
         std::vector<std::string> calls;
         bool selected;
     } cases[] = {
-        {"on its label", false, true, {360, 640}, {360, 640}, false,
-         {"Probe.Hit", "Probe.HitWith(up)", "Probe.HitWith(click)", "Probe.HitCount(2)"}, true},
-        {"slides off before lifting", false, true, {300, 600}, {600, 1000}, false, {"Probe.Hit", "Probe.HitWith(up)"}, true},
+        {"on its label",
+         false,
+         true,
+         {360, 640},
+         {360, 640},
+         false,
+         {"Probe.Hit", "Probe.HitWith(up)", "Probe.HitWith(click)", "Probe.HitCount(2)"},
+         true},
+        {"slides off before lifting",
+         false,
+         true,
+         {300, 600},
+         {600, 1000},
+         false,
+         {"Probe.Hit", "Probe.HitWith(up)"},
+         true},
         {"cancelled", false, true, {300, 600}, {300, 600}, true, {"Probe.Hit", "Probe.HitWith(up)"}, true},
         {"lands outside, lifts on it", false, true, {100, 100}, {300, 600}, false, {}, false},
         {"covered by an image", true, true, {360, 640}, {360, 640}, false, {}, false},
-        {"beside the cover", true, true, {270, 600}, {270, 600}, false,
-         {"Probe.Hit", "Probe.HitWith(up)", "Probe.HitWith(click)", "Probe.HitCount(2)"}, true},
+        {"beside the cover",
+         true,
+         true,
+         {270, 600},
+         {270, 600},
+         false,
+         {"Probe.Hit", "Probe.HitWith(up)", "Probe.HitWith(click)", "Probe.HitCount(2)"},
+         true},
         {"hidden button", false, false, {300, 600}, {300, 600}, false, {}, false},
     };
     for (const Case& c : cases) {
@@ -171,9 +191,11 @@ TEST_F(EventSystemTest, BadBindingsAreLoadErrorsWithTheirPath) {
     };
     for (const Case& c : cases) {
         TestEngine t;
-        std::string scene = R"({ "objects": [ { "id": "probe", "name": "Probe", "components": [ { "type": "BindingProbe" } ] },
+        std::string scene =
+            R"({ "objects": [ { "id": "probe", "name": "Probe", "components": [ { "type": "BindingProbe" } ] },
             { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
-              { "name": "B", "components": [ { "type": "Button", "onClick": [ )" + std::string(c.binding) + " ] } ] } ] } ] }";
+              { "name": "B", "components": [ { "type": "Button", "onClick": [ )" +
+            std::string(c.binding) + " ] } ] } ] } ] }";
         try {
             t.Load(scene);
             ADD_FAILURE() << "loaded " << c.binding;

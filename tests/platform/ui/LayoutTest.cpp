@@ -10,9 +10,11 @@ namespace {
 // A canvas with one element "E" (fields from `element`), optionally inside a 400x400 parent.
 std::string Scene1(const std::string& element, bool nested, const std::string& canvasScale = "[1, 1, 1]",
                    const std::string& elementScale = "[1, 1, 1]") {
-    std::string e = R"({ "name": "E", "scale": )" + elementScale + R"(, "components": [ { "type": "Panel", )" + element + " } ] }";
+    std::string e = R"({ "name": "E", "scale": )" + elementScale + R"(, "components": [ { "type": "Panel", )" +
+                    element + " } ] }";
     if (nested) {
-        e = R"({ "name": "Parent", "components": [ { "type": "Panel", "size": [400, 400] } ], "children": [ )" + e + " ] }";
+        e = R"({ "name": "Parent", "components": [ { "type": "Panel", "size": [400, 400] } ], "children": [ )" + e +
+            " ] }";
     }
     return R"({ "objects": [ { "name": "Canvas", "scale": )" + canvasScale +
            R"(, "components": [ { "type": "Canvas" } ], "children": [ )" + e + " ] } ] }";
@@ -31,23 +33,45 @@ TEST(UILayout, RectanglesFollowAnchorsPivotAndScale) {
         Vec2 min, max;
     } cases[] = {
         {"fixed size, centred", {720, 1280}, Scene1(R"("size": [200, 100])", false), {260, 590}, {460, 690}},
-        {"stretched with margins", {720, 1280},
-         Scene1(R"("anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-40, -40])", false), {20, 20}, {700, 1260}},
-        {"bottom edge, pivot at its foot", {720, 1280},
-         Scene1(R"("anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "offset": [0, 50], "size": [300, 120])", false),
-         {210, 50}, {510, 170}},
-        {"same on a screen twice the size", {1440, 2560},
-         Scene1(R"("anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "offset": [0, 50], "size": [300, 120])", false),
-         {420, 100}, {1020, 340}},
-        {"wider screen: height fits, anchors follow the edges", {1080, 1280},
+        {"stretched with margins",
+         {720, 1280},
+         Scene1(R"("anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-40, -40])", false),
+         {20, 20},
+         {700, 1260}},
+        {"bottom edge, pivot at its foot",
+         {720, 1280},
+         Scene1(
+             R"("anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "offset": [0, 50], "size": [300, 120])",
+             false),
+         {210, 50},
+         {510, 170}},
+        {"same on a screen twice the size",
+         {1440, 2560},
+         Scene1(
+             R"("anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "offset": [0, 50], "size": [300, 120])",
+             false),
+         {420, 100},
+         {1020, 340}},
+        {"wider screen: height fits, anchors follow the edges",
+         {1080, 1280},
          Scene1(R"("anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "size": [100, 100])", false),
-         {980, 1180}, {1080, 1280}},
-        {"top-right corner of a parent", {720, 1280},
-         Scene1(R"("anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "size": [100, 50])", true), {460, 790}, {560, 840}},
-        {"object scale about the pivot", {720, 1280}, Scene1(R"("size": [200, 100])", false, "[1, 1, 1]", "[0.5, 0.5, 1]"),
-         {310, 615}, {410, 665}},
-        {"canvas scale", {720, 1280}, Scene1(R"("size": [200, 100], "offset": [100, 0])", false, "[0.5, 0.5, 1]"),
-         {360, 615}, {460, 665}},
+         {980, 1180},
+         {1080, 1280}},
+        {"top-right corner of a parent",
+         {720, 1280},
+         Scene1(R"("anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "size": [100, 50])", true),
+         {460, 790},
+         {560, 840}},
+        {"object scale about the pivot",
+         {720, 1280},
+         Scene1(R"("size": [200, 100])", false, "[1, 1, 1]", "[0.5, 0.5, 1]"),
+         {310, 615},
+         {410, 665}},
+        {"canvas scale",
+         {720, 1280},
+         Scene1(R"("size": [200, 100], "offset": [100, 0])", false, "[0.5, 0.5, 1]"),
+         {360, 615},
+         {460, 665}},
     };
     for (const Case& c : cases) {
         TestEngine t;
@@ -88,7 +112,8 @@ TEST(UILayout, BadRectanglesAreLoadErrors) {
     for (const Case& c : cases) {
         TestEngine t;
         std::string scene = R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
-            { "name": "E", "components": [ { "type": "TextLabel", )" + std::string(c.fields) + " } ] } ] } ] }";
+            { "name": "E", "components": [ { "type": "TextLabel", )" +
+                            std::string(c.fields) + " } ] } ] } ] }";
         try {
             t.Load(scene);
             ADD_FAILURE() << "loaded: " << c.fields;
