@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/core/Vec2.h"
+#include "platform/input/InputScript.h"
 #include "platform/render/OffscreenTarget.h"
-#include "platform/runtime/InputScript.h"
 
 class Engine;
 class Scene;

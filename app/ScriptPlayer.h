@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/InputScript.h"
+#include "platform/input/InputScript.h"
 
 class Engine;
 class InputState;

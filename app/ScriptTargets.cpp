@@ -1,6 +1,6 @@
 #include "app/ScriptTargets.h"
 
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UIElement.h"
 

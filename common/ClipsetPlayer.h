@@ -5,9 +5,9 @@
 // writes the same line and then calls back once (PlayAnimationWithCallback; the caller starts
 // it). Every play remembers the player in `clipset`.
 #include "platform/anim/AnimationClip.h"
-#include "platform/runtime/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/InstanceRef.h"
+#include "platform/scene/Routine.h"
 
 class AnimationPlayer;
 

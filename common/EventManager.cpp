@@ -1,8 +1,9 @@
 #include "common/EventManager.h"
 
 #include "platform/core/Log.h"
-#include "platform/runtime/Engine.h"
+#include "platform/scene/EngineServices.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 
 namespace VORLA_COMMON {
 
@@ -20,8 +21,8 @@ void EventManager::Reflect(TypeBuilder<EventManager>& type) {
 EventManager* EventManager::Instance() {
     if (EventManager* cached = eventManager.Get()) return cached;
     EventManager* found = nullptr;
-    if (Engine* engine = Engine::Current()) {
-        if (Scene* scene = engine->ActiveScene()) found = scene->FindFirst<EventManager>(false);
+    if (EngineServices* engine = EngineServices::Current()) {
+        if (Scene* scene = engine->Scenes().ActiveScene()) found = scene->FindFirst<EventManager>(false);
     }
     eventManager = Ref<EventManager>(found);
     if (found) {

@@ -2,7 +2,7 @@
 
 #include "common/EventManager.h"
 #include "gameplay/LevelData.h"
-#include "platform/runtime/Engine.h"
+#include "platform/scene/EngineServices.h"
 #include "platform/services/IAnalyticsSink.h"
 #include "platform/services/ISettingsStore.h"
 

@@ -1,14 +1,16 @@
 #include "common/LevelScenes.h"
 
 #include "platform/core/Log.h"
-#include "platform/runtime/Engine.h"
+#include "platform/scene/EngineServices.h"
+#include "platform/scene/ProjectSettings.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/services/ISettingsStore.h"
 
 namespace VORLA_COMMON {
 
 std::string LevelSceneName(int32_t levelNumber) { return "_Level" + std::to_string(levelNumber); }
 
-void LoadLevelScene(Engine& engine, int32_t levelNumber, std::string_view key) {
+void LoadLevelScene(EngineServices& engine, int32_t levelNumber, std::string_view key) {
     std::string name = LevelSceneName(levelNumber);
     if (engine.Project().BuildIndexOf(name) < 0) {
         Log::Warning("stored level " + std::to_string(levelNumber) + " has no scene \"" + name +

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-class Engine;
+class EngineServices;
 
 namespace VORLA_COMMON {
 
@@ -13,6 +13,6 @@ std::string LevelSceneName(int32_t levelNumber);
 // Loads the level scene of `levelNumber` (at the end of the frame). A number whose scene is not
 // in the build list — negative, too high, or a level that was removed — would leave the game on
 // a missing scene: level 0 is loaded instead, 0 is stored under `key`, and one warning is logged.
-void LoadLevelScene(Engine& engine, int32_t levelNumber, std::string_view key);
+void LoadLevelScene(EngineServices& engine, int32_t levelNumber, std::string_view key);
 
 }  // namespace VORLA_COMMON

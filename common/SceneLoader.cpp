@@ -1,7 +1,7 @@
 #include "common/SceneLoader.h"
 
 #include "common/LevelScenes.h"
-#include "platform/runtime/Engine.h"
+#include "platform/scene/EngineServices.h"
 #include "platform/services/IAnalyticsSink.h"
 #include "platform/services/ISettingsStore.h"
 

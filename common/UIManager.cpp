@@ -6,10 +6,12 @@
 #include "gameplay/LevelData.h"
 #include "platform/anim/Tween.h"
 #include "platform/core/Log.h"
-#include "platform/runtime/Engine.h"
+#include "platform/scene/EngineServices.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/services/ISettingsStore.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UIFade.h"
 
 namespace VORLA_COMMON {
 
@@ -86,7 +88,7 @@ void UIManager::OnTapStart() {
 }
 
 void UIManager::CompletedTutorialJumpTween() {
-    if (TextLabel* label = tutorialText.Get()) Tween::FadeText(*label, 0.0f, kFadeSeconds);
+    if (TextLabel* label = tutorialText.Get()) FadeText(*label, 0.0f, kFadeSeconds);
 }
 
 void UIManager::ChangeTutorialText(std::string text) {

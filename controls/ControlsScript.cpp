@@ -5,7 +5,7 @@
 #include "gameplay/LevelData.h"
 #include "platform/input/InputState.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/EventSystem.h"
 

@@ -4,8 +4,8 @@
 // fall height — and the count of active ropes that picks the tear threshold all ropes use.
 #include <string>
 
+#include "platform/assets/Material.h"
 #include "platform/core/Channel.h"
-#include "platform/render/Material.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/InstanceRef.h"
 #include "platform/scene/TemplateRef.h"

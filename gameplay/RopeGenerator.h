@@ -16,11 +16,11 @@
 // Order on GAME_OVER: on the puller template this component comes before RopePullerMain, so it
 // subscribes first and cuts first: a hauling puller falls to the ground (its Cut runs while it is
 // still hauling) before its own GAME_OVER handler puts it in STOP.
+#include "platform/assets/Material.h"
 #include "platform/core/ColorRGBA.h"
-#include "platform/render/Material.h"
 #include "platform/rope/RopeSection.h"
-#include "platform/runtime/Routine.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Routine.h"
 
 class Rope;
 class RopeCollider;

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/render/AssetPaths.h"
+#include "platform/assets/AssetPaths.h"
 #include "platform/scene/JsonFile.h"
 #include "platform/scene/LoadError.h"
 

@@ -1,6 +1,6 @@
 #include "platform/anim/AnimationPlayer.h"
 
-#include "platform/runtime/GameTime.h"
+#include "platform/scene/GameTime.h"
 #include "platform/scene/SceneObject.h"
 
 REGISTER_COMPONENT(AnimationPlayer)

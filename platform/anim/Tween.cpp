@@ -2,8 +2,6 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Scene.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/TextLabel.h"
 
 namespace {
 TweenHandle TransformTween(SceneObject& object, TweenKind kind, Vec3 from, Vec3 to, float duration) {
@@ -38,13 +36,4 @@ TweenHandle Tween::FloatTo(Scene& scene, Delegate<float> setter, float from, flo
     t.to = {to, 0, 0};
     t.duration = duration;
     return scene.System<TweenSystem>().Add(std::move(t));
-}
-
-TweenHandle Tween::FadeText(TextLabel& label, float alpha, float duration) {
-    return FloatTo(label.GetScene(), Delegate<float>::Bind<&TextLabel::SetAlpha>(&label), label.color.a, alpha,
-                   duration);
-}
-
-TweenHandle Tween::FadeImage(Image& image, float alpha, float duration) {
-    return FloatTo(image.GetScene(), Delegate<float>::Bind<&Image::SetAlpha>(&image), image.color.a, alpha, duration);
 }

@@ -5,12 +5,9 @@
 //   Tween::ScaleTo(label.Object(), {0.85f, 0.85f, 0.85f}, 0.5f)
 //       .SetLoops(10, LoopType::Yoyo)
 //       .OnComplete(Callback::Bind<&UIManager::CompletedTutorialJumpTween>(this));
-//   Tween::FadeText(label, 0.0f, 5.0f);
+//   FadeText(label, 0.0f, 5.0f);                  (platform/ui/UIFade.h)
 //   Tween::MoveTo(Object(), target, 2.0f).SetEase(Ease::Linear);
 #include "platform/anim/TweenSystem.h"
-
-class Image;
-class TextLabel;
 
 class Tween {
 public:
@@ -19,9 +16,6 @@ public:
     // World position from its current value to `to`.
     static TweenHandle MoveTo(SceneObject& object, Vec3 to, float duration);
     static TweenHandle LocalMoveTo(SceneObject& object, Vec3 to, float duration);
-    // The label's colour alpha from its current value to `alpha`.
-    static TweenHandle FadeText(TextLabel& label, float alpha, float duration);
-    static TweenHandle FadeImage(Image& image, float alpha, float duration);
     // Any float property, through a setter bound to a component; dies with that component.
     static TweenHandle FloatTo(Scene& scene, Delegate<float> setter, float from, float to, float duration);
 };

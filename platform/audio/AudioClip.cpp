@@ -8,8 +8,8 @@
 #include <map>
 #include <numbers>
 
+#include "platform/assets/AssetPaths.h"
 #include "platform/core/Random.h"
-#include "platform/render/AssetPaths.h"
 #include "platform/scene/LoadError.h"
 
 // [SECTION] WAV files

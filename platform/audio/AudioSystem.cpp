@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "platform/audio/AudioSource.h"
-#include "platform/runtime/Engine.h"
+#include "platform/audio/IAudioDevice.h"
+#include "platform/scene/EngineServices.h"
 #include "platform/scene/Scene.h"
 
 void AudioSystem::Add(AudioSource& source) {

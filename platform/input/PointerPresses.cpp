@@ -2,10 +2,11 @@
 
 #include <vector>
 
+#include "platform/input/InputState.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Camera.h"
-#include "platform/runtime/Engine.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/EngineServices.h"
 #include "platform/scene/Scene.h"
 
 namespace {

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/InputScript.h"
-#include "platform/runtime/ScreenFit.h"
+#include "platform/core/ScreenFit.h"
+#include "platform/input/InputScript.h"
 
 class SdlInputBackend {
 public:

@@ -14,7 +14,8 @@
 #include "platform/physics/PhysicsEvents.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/ShapeRaycast.h"
-#include "platform/runtime/Engine.h"
+#include "platform/scene/EngineServices.h"
+#include "platform/scene/ProjectSettings.h"
 #include "platform/scene/Scene.h"
 
 // [SECTION] Bullet callbacks

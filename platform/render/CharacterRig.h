@@ -17,7 +17,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/render/Material.h"
+#include "platform/assets/Material.h"
 #include "platform/scene/Component.h"
 
 class MeshRenderer;

@@ -7,9 +7,9 @@
 // the object's world pose), lit simply, in GetMaterial().color (alpha below 1: blended).
 #include <string>
 
+#include "platform/assets/Material.h"
 #include "platform/core/Mat4.h"
 #include "platform/render/Bounds.h"
-#include "platform/render/Material.h"
 #include "platform/render/PrimitiveMesh.h"
 #include "platform/scene/Component.h"
 

@@ -6,7 +6,8 @@
 
 #include "platform/core/MathUtil.h"
 #include "platform/render/ParticleWorld.h"
-#include "platform/runtime/Engine.h"
+#include "platform/scene/EngineServices.h"
+#include "platform/scene/ProjectSettings.h"
 #include "platform/scene/Scene.h"
 
 REGISTER_COMPONENT(ParticleSystem)

@@ -2,7 +2,7 @@
 
 #include <epoxy/gl.h>
 
-#include "platform/runtime/ScreenFit.h"
+#include "platform/core/ScreenFit.h"
 #include "platform/scene/Scene.h"
 
 std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {

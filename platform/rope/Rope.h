@@ -19,8 +19,8 @@
 // joining again builds the rope afresh from its blueprint.
 #include <vector>
 
+#include "platform/assets/Material.h"
 #include "platform/core/Ref.h"
-#include "platform/render/Material.h"
 #include "platform/rope/RopeBlueprint.h"
 #include "platform/rope/RopeElement.h"
 #include "platform/rope/RopePinConstraints.h"

@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/input/PointerPresses.h"
 #include "platform/scene/Scene.h"
-
-namespace {
-Engine* g_current = nullptr;
-}  // namespace
 
 Engine::Engine(ProjectSettings project, std::string levelsDir, ISettingsStore& settings, IAnalyticsSink& analytics)
     : project_(std::move(project)),
@@ -15,18 +12,13 @@ Engine::Engine(ProjectSettings project, std::string levelsDir, ISettingsStore& s
       clock_(project_.fixedTimeStep,
              std::max(1, static_cast<int>(std::ceil(project_.maxDeltaTime / project_.fixedTimeStep)))),
       settings_(settings),
-      analytics_(analytics),
-      previous_(g_current) {
+      analytics_(analytics) {
     time_.fixedDeltaTime = project_.fixedTimeStep;
-    g_current = this;
+    // Every scene answers presses on colliders seen from its main camera.
+    scenes_.setUpScene = [](Scene& scene) { scene.System<PointerPresses>(); };
 }
 
-Engine::~Engine() {
-    scenes_.UnloadActive();
-    g_current = previous_;
-}
-
-Engine* Engine::Current() { return g_current; }
+Engine::~Engine() { scenes_.UnloadActive(); }
 
 void Engine::SetAudioDevice(std::unique_ptr<IAudioDevice> device) {
     audio_ = device ? std::move(device) : std::make_unique<SilentAudioDevice>();

@@ -1,7 +1,7 @@
 #pragma once
 // Engine: the root of a running game — project settings, the scene manager, the clock, input,
-// services — and the frame loop. One engine runs at a time; Engine::Current() is that one (the
-// bus finds the loaded scene through it).
+// services — and the frame loop. Scenes and components see it only as EngineServices; one
+// engine runs at a time (EngineServices::Current()).
 //
 // Frame order (RunFrame):
 //   input → pending OnStarts → fixed steps (each: OnFixedUpdate for all, then the scene systems
@@ -16,7 +16,8 @@
 #include "platform/core/Vec2.h"
 #include "platform/input/InputState.h"
 #include "platform/runtime/FixedStepClock.h"
-#include "platform/runtime/GameTime.h"
+#include "platform/scene/EngineServices.h"
+#include "platform/scene/GameTime.h"
 #include "platform/scene/ProjectSettings.h"
 #include "platform/scene/SceneManager.h"
 
@@ -24,30 +25,24 @@ class ISettingsStore;
 class IAnalyticsSink;
 class Scene;
 
-class Engine {
+class Engine final : public EngineServices {
 public:
     Engine(ProjectSettings project, std::string levelsDir, ISettingsStore& settings, IAnalyticsSink& analytics);
-    ~Engine();
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
+    ~Engine() override;
 
-    // The engine that is running, or nullptr.
-    static Engine* Current();
-
-    const ProjectSettings& Project() const { return project_; }
-    SceneManager& Scenes() { return scenes_; }
+    const ProjectSettings& Project() const override { return project_; }
+    SceneManager& Scenes() override { return scenes_; }
     Scene* ActiveScene() const { return scenes_.ActiveScene(); }
-    GameTime& Time() { return time_; }
+    GameTime& Time() override { return time_; }
     const GameTime& Time() const { return time_; }
-    InputState& Input() { return input_; }
-    ISettingsStore& Settings() { return settings_; }
-    IAnalyticsSink& Analytics() { return analytics_; }
-    // Where mixed sound goes; a silent device until a backend installs another (nullptr: silent).
-    IAudioDevice& Audio() { return *audio_; }
+    InputState& Input() override { return input_; }
+    ISettingsStore& Settings() override { return settings_; }
+    IAnalyticsSink& Analytics() override { return analytics_; }
+    IAudioDevice& Audio() override { return *audio_; }
+    // A silent device until a backend installs another (nullptr: silent).
     void SetAudioDevice(std::unique_ptr<IAudioDevice> device);
 
-    // Screen size in pixels; cameras and the UI use it.
-    Vec2 ScreenSize() const { return screen_; }
+    Vec2 ScreenSize() const override { return screen_; }
     void SetScreenSize(Vec2 size) { screen_ = size; }
 
     // Runs one frame of `dt` real seconds. Throws LoadError when a scene it loads is invalid.
@@ -68,5 +63,4 @@ private:
     IAnalyticsSink& analytics_;
     std::unique_ptr<IAudioDevice> audio_ = std::make_unique<SilentAudioDevice>();
     Vec2 screen_{720, 1280};
-    Engine* previous_ = nullptr;
 };

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime/InputScript.h"
+#include "platform/input/InputScript.h"
 
 class InputRecorder {
 public:

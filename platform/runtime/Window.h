@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/ScreenFit.h"
 #include "platform/core/Vec2.h"
-#include "platform/runtime/ScreenFit.h"
 
 struct WindowOptions {
     std::string title = "Ropehaul";

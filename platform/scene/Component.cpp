@@ -1,11 +1,11 @@
 #include "platform/scene/Component.h"
 
-#include "platform/runtime/Engine.h"
+#include "platform/scene/EngineServices.h"
 #include "platform/scene/Scene.h"
 
 Transform& Component::GetTransform() const { return object_->GetTransform(); }
 Scene& Component::GetScene() const { return object_->GetScene(); }
-Engine& Component::GetEngine() const { return object_->GetScene().GetEngine(); }
+EngineServices& Component::GetEngine() const { return object_->GetScene().GetEngine(); }
 const TypeInfo& Component::Type() const { return *type_; }
 
 void Component::SetEnabled(bool enabled) { object_->GetScene().SetComponentEnabled(*this, enabled); }

@@ -24,12 +24,12 @@
 #include "platform/core/Delegate.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Subscriptions.h"
-#include "platform/runtime/GameTime.h"
-#include "platform/runtime/Routine.h"
+#include "platform/scene/GameTime.h"
 #include "platform/scene/Json.h"
+#include "platform/scene/Routine.h"
 
 class Collider;
-class Engine;
+class EngineServices;
 class InputState;
 class Scene;
 class SceneObject;
@@ -45,7 +45,7 @@ public:
     SceneObject& Object() const { return *object_; }
     Transform& GetTransform() const;
     Scene& GetScene() const;
-    Engine& GetEngine() const;
+    EngineServices& GetEngine() const;
     const TypeInfo& Type() const;
 
     bool Enabled() const { return enabled_; }

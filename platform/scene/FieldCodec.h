@@ -21,11 +21,11 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Vec2.h"
 #include "platform/core/Vec3.h"
-#include "platform/runtime/Routine.h"
 #include "platform/scene/EnumInfo.h"
 #include "platform/scene/Json.h"
 #include "platform/scene/LayerMask.h"
 #include "platform/scene/ReadContext.h"
+#include "platform/scene/Routine.h"
 #include "platform/scene/TemplateRef.h"
 
 class Component;

@@ -5,11 +5,11 @@
 #include <unordered_set>
 
 #include "platform/core/Log.h"
-#include "platform/runtime/Engine.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/EngineServices.h"
 #include "platform/scene/FieldCodec.h"
 
-Scene::Scene(Engine& engine, std::string name, int buildIndex)
+Scene::Scene(EngineServices& engine, std::string name, int buildIndex)
     : engine_(engine),
       name_(std::move(name)),
       buildIndex_(buildIndex),

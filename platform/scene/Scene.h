@@ -8,23 +8,23 @@
 
 #include "platform/core/Quat.h"
 #include "platform/core/Vec3.h"
-#include "platform/runtime/RoutineScheduler.h"
+#include "platform/scene/RoutineScheduler.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/SceneSystem.h"
 #include "platform/scene/TemplateRef.h"
 
-class Engine;
+class EngineServices;
 
 class Scene {
 public:
-    Scene(Engine& engine, std::string name, int buildIndex);
+    Scene(EngineServices& engine, std::string name, int buildIndex);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     const std::string& Name() const { return name_; }
     int BuildIndex() const { return buildIndex_; }
-    Engine& GetEngine() const { return engine_; }
+    EngineServices& GetEngine() const { return engine_; }
     RoutineScheduler& Routines() { return routines_; }
 
     // A new, active, empty object at the origin (under `parent` when given).
@@ -134,7 +134,7 @@ private:
     void ForEachUpdatable(Hook hook);
     void CompactUpdatables();
 
-    Engine& engine_;
+    EngineServices& engine_;
     std::string name_;
     int buildIndex_;
     RoutineScheduler routines_;

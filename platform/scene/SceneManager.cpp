@@ -3,14 +3,14 @@
 #include <filesystem>
 
 #include "platform/core/Log.h"
-#include "platform/runtime/Engine.h"
+#include "platform/scene/EngineServices.h"
 #include "platform/scene/JsonFile.h"
 #include "platform/scene/LoadError.h"
 #include "platform/scene/ProjectSettings.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneFileLoader.h"
 
-SceneManager::SceneManager(Engine& engine, std::string levelsDir)
+SceneManager::SceneManager(EngineServices& engine, std::string levelsDir)
     : engine_(engine),
       levelsDir_(std::move(levelsDir)),
       displayDir_(levelsDir_) {}
@@ -71,6 +71,7 @@ void SceneManager::LoadNow(const std::string& name) {
     Json root = ReadJsonFile(ScenePath(name), SceneDisplayName(name));
     UnloadActive();
     active_ = std::make_unique<Scene>(engine_, name, engine_.Project().BuildIndexOf(name));
+    if (setUpScene) setUpScene(*active_);
     active_->BeginLoad();
     try {
         SceneFileLoader::Build(*active_, root, SceneDisplayName(name), engine_.Project(), {levelsDir_, displayDir_});

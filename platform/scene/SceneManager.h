@@ -2,6 +2,7 @@
 // SceneManager: the build list, the loaded scene, and scene loads by name or build index.
 // A load requested during a frame happens at the end of that frame (Engine::RunFrame): the old
 // scene's components get OnDisable and OnDestroy, then the new scene is read and started.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,13 +10,13 @@
 
 #include "platform/core/Channel.h"
 
-class Engine;
+class EngineServices;
 class Scene;
 struct ProjectSettings;
 
 class SceneManager {
 public:
-    SceneManager(Engine& engine, std::string levelsDir);
+    SceneManager(EngineServices& engine, std::string levelsDir);
     ~SceneManager();
 
     Scene* ActiveScene() const { return active_.get(); }
@@ -45,9 +46,12 @@ public:
 
     // Raised after a scene has loaded and before its first frame.
     Channel<Scene&> OnSceneLoaded;
+    // Called with each new scene before its objects are created: the engine installs the
+    // systems every scene has.
+    std::function<void(Scene&)> setUpScene;
 
 private:
-    Engine& engine_;
+    EngineServices& engine_;
     std::string levelsDir_;
     std::string displayDir_;
     std::unique_ptr<Scene> active_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/runtime/Engine.h"
+#include "platform/scene/EngineServices.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UIElement.h"

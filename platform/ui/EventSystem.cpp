@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/input/InputState.h"
-#include "platform/runtime/Engine.h"
+#include "platform/scene/EngineServices.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"

@@ -7,8 +7,8 @@
 
 #include <stb/stb_truetype.h>
 
+#include "platform/assets/AssetPaths.h"
 #include "platform/core/Log.h"
-#include "platform/render/AssetPaths.h"
 
 struct Font::Info {
     stbtt_fontinfo font;

@@ -2,7 +2,7 @@
 
 #include "platform/anim/Ease.h"
 #include "platform/core/MathUtil.h"
-#include "platform/runtime/GameTime.h"
+#include "platform/scene/GameTime.h"
 
 REGISTER_COMPONENT(ProgressBar)
 

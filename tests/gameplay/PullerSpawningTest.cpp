@@ -6,7 +6,7 @@
 #include "gameplay/RopePullerMain.h"
 #include "gameplay/RopePullerManager.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/TextLabel.h"
 #include "tests/gameplay/GameplayFixture.h"

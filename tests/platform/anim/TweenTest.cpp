@@ -2,6 +2,7 @@
 
 #include "platform/anim/Tween.h"
 #include "platform/ui/TextLabel.h"
+#include "platform/ui/UIFade.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -66,7 +67,7 @@ TEST(Tween, YoyoScaleReturnsToStartAndCallsBackOnce) {
 TEST(Tween, FadeAndLinearMoveFollowGameTime) {
     Fixture f;
     auto* label = f.scene.FindObject("L")->GetComponent<TextLabel>();
-    Tween::FadeText(*label, 0.0f, 2.0f).SetEase(Ease::Linear);
+    FadeText(*label, 0.0f, 2.0f).SetEase(Ease::Linear);
     Tween::MoveTo(f.obj, {10, 0, 0}, 2.0f).SetEase(Ease::Linear);
     f.t.engine().Time().timeScale = 0.5f;  // a second of game time takes two of real time
     f.t.RunFrames(60, kDt);
@@ -82,7 +83,7 @@ TEST(Tween, FadeAndLinearMoveFollowGameTime) {
 TEST(Tween, DiesWithItsTargetOrWhenKilled) {
     Fixture f;
     auto* label = f.scene.FindObject("L")->GetComponent<TextLabel>();
-    TweenHandle fade = Tween::FadeText(*label, 0.0f, 1.0f).OnComplete(Callback::Bind<&TweenDone::Done>(&f.done));
+    TweenHandle fade = FadeText(*label, 0.0f, 1.0f).OnComplete(Callback::Bind<&TweenDone::Done>(&f.done));
     TweenHandle grow = Tween::ScaleTo(f.obj, {4, 4, 4}, 1.0f);
     f.t.RunFrames(10, kDt);
     Vec3 scaleAtKill = f.obj.GetTransform().LocalScale();

@@ -11,7 +11,7 @@
 #include "app/ScriptTargets.h"
 #include "platform/core/Log.h"
 #include "platform/input/PointerPresses.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Json.h"
 #include "platform/scene/Scene.h"
 #include "tests/platform/physics/PhysicsProbe.h"

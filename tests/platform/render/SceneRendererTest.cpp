@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "platform/render/Camera.h"
 #include "platform/render/SceneRenderer.h"
+#include "platform/scene/Camera.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TestEngine.h"
 

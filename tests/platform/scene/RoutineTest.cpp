@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/runtime/Routine.h"
+#include "platform/scene/Routine.h"
 #include "tests/support/TestEngine.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // up (left-handed). The screen is the engine's screen size in pixels, origin at the bottom-left
 // corner; `fieldOfView` is the vertical angle, the horizontal one follows from the aspect.
 //
-// The main camera is the one on the first active object tagged "MainCamera". A scene with a
-// camera gets pointer presses on colliders (PointerPresses).
+// The main camera is the one on the first active object tagged "MainCamera"; pointer presses on
+// colliders are hit-tested from it.
 #include <optional>
 
 #include "platform/core/Mat4.h"
@@ -36,7 +36,4 @@ public:
     // World → view space (x right, y up, +z forward), and view → OpenGL clip space.
     Mat4 ViewMatrix() const;
     Mat4 ProjectionMatrix() const;
-
-protected:
-    void OnEnable() override;
 };

@@ -1,4 +1,4 @@
-#include "platform/runtime/ScreenFit.h"
+#include "platform/core/ScreenFit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/render/AssetPaths.h"
+#include "platform/assets/AssetPaths.h"
 
 #include <filesystem>
 

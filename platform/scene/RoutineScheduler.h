@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
-#include "platform/runtime/Routine.h"
+#include "platform/scene/Routine.h"
 
 class Component;
 class GameTime;

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/core/MathUtil.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Scene.h"
 #include "tests/support/TestEngine.h"
 

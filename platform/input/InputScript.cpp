@@ -1,4 +1,4 @@
-#include "platform/runtime/InputScript.h"
+#include "platform/input/InputScript.h"
 
 #include <algorithm>
 #include <cmath>

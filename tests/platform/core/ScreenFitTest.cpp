@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/runtime/ScreenFit.h"
+#include "platform/core/ScreenFit.h"
 
 // The screen keeps its aspect in any window: the viewport is centred with bars on the sides
 // left over, and window points (top-left origin, maybe HiDPI) map back onto screen pixels

@@ -1,9 +1,9 @@
-#include "platform/runtime/Routine.h"
+#include "platform/scene/Routine.h"
 
 #include <exception>
 
 #include "platform/core/Log.h"
-#include "platform/runtime/RoutineScheduler.h"
+#include "platform/scene/RoutineScheduler.h"
 
 void Routine::promise_type::unhandled_exception() {
     // Game code doesn't throw; a throwing routine is a programmer's mistake.

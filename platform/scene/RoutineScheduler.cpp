@@ -1,9 +1,9 @@
-#include "platform/runtime/RoutineScheduler.h"
+#include "platform/scene/RoutineScheduler.h"
 
 #include <algorithm>
 
-#include "platform/runtime/GameTime.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/GameTime.h"
 
 namespace {
 // Game time is a sum of frame times; a wait of exactly N frames' worth must not miss its frame

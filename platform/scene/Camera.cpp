@@ -1,10 +1,9 @@
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 
 #include <cmath>
 
 #include "platform/core/MathUtil.h"
-#include "platform/input/PointerPresses.h"
-#include "platform/runtime/Engine.h"
+#include "platform/scene/EngineServices.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/Scene.h"
 
@@ -36,8 +35,6 @@ Camera* Camera::Main(Scene& scene) {
     }
     return nullptr;
 }
-
-void Camera::OnEnable() { GetScene().System<PointerPresses>(); }
 
 Vec2 Camera::ScreenSize() const { return GetEngine().ScreenSize(); }
 
