@@ -11,6 +11,7 @@
 #include "app/Presentation.h"
 #include "app/ScriptPlayer.h"
 #include "common/EventManager.h"
+#include "common/LevelScenes.h"
 #include "platform/audio/SdlAudioDevice.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputScript.h"
@@ -66,6 +67,43 @@ struct OutcomeTracker {
     }
 };
 
+std::string ScreenText(Vec2 s) {
+    return std::to_string(static_cast<int>(s.x)) + "x" + std::to_string(static_cast<int>(s.y));
+}
+
+// A replayed recording runs on its own screen (touch positions are pixels of it) unless
+// --screen says otherwise; anything else that differs from when it was made is worth a warning,
+// since the replay may then take another course.
+Vec2 ScreenForReplay(const CommandLine& cl, const InputScript& script) {
+    const auto& header = script.Header();
+    if (!header || !header->screen || *header->screen == cl.screen) return cl.screen;
+    if (cl.screenSet) {
+        Log::Warning(script.Name() + " was recorded at " + ScreenText(*header->screen) + ", replayed at " +
+                     ScreenText(cl.screen) + " (--screen): touches may land elsewhere");
+        return cl.screen;
+    }
+    Log::Info(script.Name() + ": replaying at its recorded screen " + ScreenText(*header->screen));
+    return *header->screen;
+}
+
+void WarnAboutHeaderDifferences(const InputScript& script, const std::string& firstScene,
+                                const ISettingsStore& settings) {
+    const auto& header = script.Header();
+    if (!header) return;
+    if (header->version > RecordingHeader::kVersion) {
+        Log::Warning(script.Name() + " has format version " + std::to_string(header->version) +
+                     "; this program knows version " + std::to_string(RecordingHeader::kVersion));
+    }
+    if (!header->scene.empty() && header->scene != firstScene) {
+        Log::Warning(script.Name() + " was recorded from scene " + header->scene + ", replayed from " + firstScene);
+    }
+    const int32_t stored = settings.GetInt(VORLA_COMMON::kLevelNumberKey);
+    if (header->levelNumber && *header->levelNumber != stored) {
+        Log::Warning(script.Name() + " was recorded with stored level " + std::to_string(*header->levelNumber) +
+                     ", replayed with stored level " + std::to_string(stored));
+    }
+}
+
 bool WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
@@ -85,6 +123,7 @@ int Run(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks)
 
     std::optional<InputScript> script;
     if (cl.input) script = InputScript::Load(*cl.input);
+    const Vec2 screen = script ? ScreenForReplay(cl, *script) : cl.screen;
     std::optional<ScriptPlayer> player;
     if (script) {
         player.emplace(*script);
@@ -112,7 +151,7 @@ int Run(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks)
         std::string why;
         if (!Window::DisplayAvailable()) {
             Log::Info("no display (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset): running headless");
-        } else if (!presentation.OpenWindow(cl.screen, why)) {
+        } else if (!presentation.OpenWindow(screen, why)) {
             Log::Info("no window (" + why + "): running headless");
         } else {
             windowed = true;
@@ -121,23 +160,15 @@ int Run(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks)
     }
     if (cl.screenshot && !presentation.HasRenderer()) {
         std::string why;
-        if (!presentation.OpenOffscreen(cl.screen, why)) {
+        if (!presentation.OpenOffscreen(screen, why)) {
             std::cerr << "ropehaul: --screenshot needs an OpenGL context and none could be made (" << why
                       << "); try SDL_VIDEODRIVER=offscreen on Mesa\n";
             return 1;
         }
     }
-    InputRecorder recorder;
-    if (cl.record) {
-        std::string why;
-        if (!recorder.Open(*cl.record, why)) {
-            std::cerr << "ropehaul: " << why << "\n";
-            return 1;
-        }
-    }
 
     Engine engine(project, levelsDir, *settings, *analytics);
-    engine.SetScreenSize(cl.screen);
+    engine.SetScreenSize(screen);
     if (windowed) {
         // Sound with the window; the game plays on silently when no device opens.
         std::string why;
@@ -164,6 +195,19 @@ int Run(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks)
     const std::string firstScene = cl.scene ? *cl.scene : project.startScene;
     if (!engine.Scenes().SceneFileExists(firstScene)) {
         throw LoadError(engine.Scenes().SceneDisplayName(firstScene) + ": no such scene in " + levelsDir);
+    }
+    if (script) WarnAboutHeaderDifferences(*script, firstScene, *settings);
+    InputRecorder recorder;
+    if (cl.record) {
+        RecordingHeader header;
+        header.screen = screen;
+        header.scene = firstScene;
+        header.levelNumber = settings->GetInt(VORLA_COMMON::kLevelNumberKey);
+        std::string why;
+        if (!recorder.Open(*cl.record, header, why)) {
+            std::cerr << "ropehaul: " << why << "\n";
+            return 1;
+        }
     }
     engine.Scenes().LoadNow(firstScene);
 
@@ -201,6 +245,7 @@ int Run(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks)
         if (script) {
             if (auto recorded = script->DtAt(frame)) frameDt = *recorded;
         }
+        if (player) player->ApplyPlayback(frame, engine);
         engine.RunFrame(frameDt);
         if (windowed) presentation.Present();
         if (outcome.untilHit || presentation.QuitRequested()) break;
@@ -213,7 +258,7 @@ int Run(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks)
         // The picture of the state the last frame left.
         std::string why;
         PixelImage image;
-        if (Scene* scene = engine.ActiveScene()) image = presentation.Capture(*scene, cl.screen, why);
+        if (Scene* scene = engine.ActiveScene()) image = presentation.Capture(*scene, screen, why);
         if (image.width == 0 || !WritePng(*cl.screenshot, image, why)) {
             std::cerr << "ropehaul: no screenshot: " << (why.empty() ? "no scene" : why) << "\n";
             return 1;

@@ -75,6 +75,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
                 return cl;
             }
             cl.screen = {static_cast<float>(w), static_cast<float>(h)};
+            cl.screenSet = true;
         } else if (a == "--input" || a == "--record" || a == "--levels" || a == "--data-dir" || a == "--dump" ||
                    a == "--log" || a == "--screenshot") {
             if (!value(v)) return cl;

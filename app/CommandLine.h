@@ -22,6 +22,7 @@ struct CommandLine {
     std::optional<std::string> log;
     std::optional<std::string> screenshot;
     Vec2 screen{720, 1280};
+    bool screenSet = false;  // --screen was given (a recording's own screen doesn't override it)
     bool help = false;
 
     // Empty error string on success.

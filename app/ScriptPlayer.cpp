@@ -60,6 +60,29 @@ void ScriptPlayer::ApplyDeviceEvent(const ScriptEvent& e, InputState& input) {
     }
 }
 
+void ScriptPlayer::ApplyPlaybackEvent(const ScriptEvent& e, Engine& engine) {
+    using K = ScriptEvent::Kind;
+    PlaybackControl& playback = engine.Playback();
+    switch (e.kind) {
+        case K::Pause:
+            if (e.pause) {
+                playback.Pause();
+            } else {
+                playback.Resume();
+            }
+            break;
+        case K::Step: playback.Step(e.steps); break;
+        case K::TimeScale: engine.Time().timeScale = e.timeScale; break;
+        default: break;
+    }
+}
+
+void ScriptPlayer::ApplyPlayback(int64_t frame, Engine& engine) const {
+    for (const ScriptEvent* e : script_.EventsAt(frame)) {
+        if (e->IsPlayback()) ApplyPlaybackEvent(*e, engine);
+    }
+}
+
 void ScriptPlayer::Apply(int64_t frame, Engine& engine) {
     InputState& input = engine.Input();
     for (auto it = releases_.begin(); it != releases_.end();) {
@@ -112,6 +135,9 @@ void ScriptPlayer::Apply(int64_t frame, Engine& engine) {
                 break;
             }
             case K::Call: Call(*e, engine); break;
+            case K::Pause:
+            case K::Step:
+            case K::TimeScale: break;  // ApplyPlayback, before the frame
         }
     }
 }

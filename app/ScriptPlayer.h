@@ -18,11 +18,16 @@ public:
 
     // Checks what can be checked before the run starts (bus event names).
     void Validate() const;
+    // This frame's pause, step and time-scale events: called before the frame runs.
+    void ApplyPlayback(int64_t frame, Engine& engine) const;
+    // The frame's other events, in its input phase.
     void Apply(int64_t frame, Engine& engine);
 
     // A device's own event (key, pointer, touch, axis) to the input state: the one way both a
     // script and the window's input backend feed it, so a recorded session replays exactly.
     static void ApplyDeviceEvent(const ScriptEvent& e, InputState& input);
+    // A pause, step or time-scale event to the engine (a script's, or the designer's overlay's).
+    static void ApplyPlaybackEvent(const ScriptEvent& e, Engine& engine);
 
 private:
     void Tap(int64_t frame, Engine& engine, Vec2 position);

@@ -8,6 +8,9 @@ class EngineServices;
 
 namespace VORLA_COMMON {
 
+// The settings key the start scene reads the level to open from.
+inline constexpr std::string_view kLevelNumberKey = "levelNumber";
+
 std::string LevelSceneName(int32_t levelNumber);
 
 // Loads the level scene of `levelNumber` (at the end of the frame). A number whose scene is not

@@ -23,8 +23,8 @@ void SceneLoader::OnCreate() {
 
 void SceneLoader::OnStart() {
     // The literal key, not a scene setting: the start scene has no GameManager to ask.
-    int32_t n = GetEngine().Settings().GetInt("levelNumber", 0);
-    LoadLevelScene(GetEngine(), n, "levelNumber");
+    int32_t n = GetEngine().Settings().GetInt(kLevelNumberKey, 0);
+    LoadLevelScene(GetEngine(), n, kLevelNumberKey);
 }
 
 }  // namespace VORLA_COMMON

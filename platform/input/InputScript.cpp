@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace {
+
+constexpr float kMaxTimeScale = 10.0f;
 
 struct LineContext {
     const std::string& file;
@@ -133,10 +136,60 @@ ScriptEvent ParseLine(const Json& j, const LineContext& ctx) {
         e.component = Text(v["component"], ctx, "component");
         e.method = Text(v["method"], ctx, "method");
         if (v.contains("arg")) e.arg = v["arg"];
+    } else if (key == "pause") {
+        e.kind = K::Pause;
+        if (!v.is_boolean()) ctx.Fail("pause must be true or false, got " + v.dump());
+        e.pause = v.get<bool>();
+    } else if (key == "step") {
+        e.kind = K::Step;
+        if (!v.is_number_integer() || v.get<int64_t>() < 1 || v.get<int64_t>() > 1'000'000) {
+            ctx.Fail("step must be a whole number of frames 1-1000000, got " + v.dump());
+        }
+        e.steps = static_cast<int>(v.get<int64_t>());
+    } else if (key == "timeScale") {
+        e.kind = K::TimeScale;
+        e.timeScale = Number(v, ctx, "timeScale");
+        if (e.timeScale < 0.0f || e.timeScale > kMaxTimeScale) ctx.Fail("timeScale must be between 0 and 10");
     } else {
         ctx.Fail("unknown event \"" + key + "\"");
     }
     return e;
+}
+
+RecordingHeader ParseHeader(const Json& j, const LineContext& ctx) {
+    if (j.size() != 1) ctx.Fail("a header line holds only \"header\"");
+    const Json& h = j["header"];
+    if (!h.is_object()) ctx.Fail("header must be {\"version\", \"screen\", \"scene\", \"levelNumber\"}");
+    RecordingHeader header;
+    for (auto it = h.begin(); it != h.end(); ++it) {
+        const std::string& key = it.key();
+        const Json& v = it.value();
+        if (key == "version") {
+            if (!v.is_number_integer() || v.get<int64_t>() < 1 || v.get<int64_t>() > 1'000'000) {
+                ctx.Fail("header version must be a whole number 1 or more, got " + v.dump());
+            }
+            header.version = static_cast<int>(v.get<int64_t>());
+        } else if (key == "screen") {
+            Vec2 screen = Pair(v, ctx, "header screen");
+            if (screen.x < 16 || screen.y < 16 || screen.x > 16384 || screen.y > 16384 ||
+                screen.x != std::floor(screen.x) || screen.y != std::floor(screen.y)) {
+                ctx.Fail("header screen must be whole pixels, 16-16384, got " + v.dump());
+            }
+            header.screen = screen;
+        } else if (key == "scene") {
+            header.scene = Text(v, ctx, "header scene");
+        } else if (key == "levelNumber") {
+            using Limits = std::numeric_limits<int32_t>;
+            if (!v.is_number_integer() || v.get<int64_t>() < Limits::min() || v.get<int64_t>() > Limits::max()) {
+                ctx.Fail("header levelNumber must be a 32-bit whole number, got " + v.dump());
+            }
+            header.levelNumber = static_cast<int32_t>(v.get<int64_t>());
+        } else {
+            ctx.Fail("unknown header key \"" + key + "\"");
+        }
+    }
+    if (!h.contains("version")) ctx.Fail("header needs a version");
+    return header;
 }
 
 }  // namespace
@@ -155,10 +208,13 @@ InputScript InputScript::Parse(const std::string& text, const std::string& displ
     std::istringstream lines(text);
     std::string line;
     int number = 0;
+    bool first = true;
     while (std::getline(lines, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        const size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos) continue;
+        if (line[start] == '#' || line.compare(start, 2, "//") == 0) continue;
         LineContext ctx{script.name_, number};
         Json j;
         try {
@@ -166,12 +222,30 @@ InputScript InputScript::Parse(const std::string& text, const std::string& displ
         } catch (const Json::parse_error&) {
             ctx.Fail("not valid JSON");
         }
-        script.events_.push_back(ParseLine(j, ctx));
+        if (j.is_object() && j.contains("header")) {
+            if (!first) ctx.Fail("the header must come before every event");
+            script.header_ = ParseHeader(j, ctx);
+            first = false;
+            continue;
+        }
+        first = false;
+        ScriptEvent e = ParseLine(j, ctx);
+        if (!script.events_.empty() && e.frame < script.events_.back().frame) {
+            ctx.Fail("frame " + std::to_string(e.frame) + " comes after frame " +
+                     std::to_string(script.events_.back().frame) + ": frames must not go back");
+        }
+        script.events_.push_back(std::move(e));
     }
-    std::stable_sort(script.events_.begin(), script.events_.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
     if (!script.events_.empty()) script.lastFrame_ = script.events_.back().frame;
     return script;
+}
+
+Json InputScript::HeaderJson(const RecordingHeader& h) {
+    Json header{{"version", h.version}};
+    if (h.screen) header["screen"] = Json::array({FloatForJson(h.screen->x), FloatForJson(h.screen->y)});
+    if (!h.scene.empty()) header["scene"] = h.scene;
+    if (h.levelNumber) header["levelNumber"] = *h.levelNumber;
+    return Json{{"header", header}};
 }
 
 std::vector<const ScriptEvent*> InputScript::EventsAt(int64_t frame) const {
@@ -223,6 +297,9 @@ Json InputScript::ToJson(const ScriptEvent& e) {
             j["call"] = c;
             break;
         }
+        case K::Pause: j["pause"] = e.pause; break;
+        case K::Step: j["step"] = e.steps; break;
+        case K::TimeScale: j["timeScale"] = FloatForJson(e.timeScale); break;
     }
     return j;
 }

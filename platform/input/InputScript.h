@@ -15,6 +15,15 @@
 //   {"frame": 30, "raise": "LEVEL_CLEAR"}            raise a bus event
 //   {"frame": 30, "call": {"object": "Canvas/Buttons", "component": "InGameUI",
 //                          "method": "OnClickRopePullerBtn", "arg": "Red"}}
+//   {"frame": 30, "pause": true}                     pause the game from this frame (false resumes)
+//   {"frame": 30, "step": 1}                         run the game this many frames, then pause
+//   {"frame": 30, "timeScale": 0.25}                 game time runs at this rate (0-10)
+//
+// Lines whose first character (after blanks) is '#' or "//" are comments. Frames must not go
+// back from one line to the next. A recording starts with a header line,
+//   {"header": {"version": 1, "screen": [720, 1280], "scene": "Start", "levelNumber": 0}}
+// (the format version, the screen, the first scene and the level number stored when it began);
+// hand-written scripts need none.
 //
 // Parsing checks the whole format; a malformed line throws ScriptError with its line number.
 // What the names refer to (objects, UI elements) is resolved when the event is applied.
@@ -35,7 +44,23 @@ public:
 };
 
 struct ScriptEvent {
-    enum class Kind { Dt, Key, Pointer, Touch, Tap, TapWorld, Click, Press, Release, Axis, Raise, Call };
+    enum class Kind {
+        Dt,
+        Key,
+        Pointer,
+        Touch,
+        Tap,
+        TapWorld,
+        Click,
+        Press,
+        Release,
+        Axis,
+        Raise,
+        Call,
+        Pause,
+        Step,
+        TimeScale
+    };
 
     Kind kind = Kind::Key;
     int64_t frame = 0;
@@ -49,6 +74,21 @@ struct ScriptEvent {
     // call
     std::string object, component, method;
     std::optional<Json> arg;
+    // pause, step, timeScale
+    bool pause = true;
+    int steps = 1;
+    float timeScale = 1.0f;
+
+    // Pause, step and time scale: applied before the frame starts, so they rule that frame.
+    bool IsPlayback() const { return kind == Kind::Pause || kind == Kind::Step || kind == Kind::TimeScale; }
+};
+
+struct RecordingHeader {
+    static constexpr int kVersion = 1;  // the format this program writes
+    int version = kVersion;
+    std::optional<Vec2> screen;
+    std::string scene;
+    std::optional<int32_t> levelNumber;
 };
 
 class InputScript {
@@ -64,12 +104,15 @@ public:
     std::optional<float> DtAt(int64_t frame) const;
     int64_t LastFrame() const { return lastFrame_; }
     const std::vector<ScriptEvent>& Events() const { return events_; }
+    const std::optional<RecordingHeader>& Header() const { return header_; }
 
     // One event as a script line (recording).
     static Json ToJson(const ScriptEvent& e);
+    static Json HeaderJson(const RecordingHeader& header);
 
 private:
     std::string name_;
-    std::vector<ScriptEvent> events_;  // sorted by frame, stable
+    std::optional<RecordingHeader> header_;
+    std::vector<ScriptEvent> events_;  // in file order, which is frame order
     int64_t lastFrame_ = -1;
 };

@@ -1,6 +1,7 @@
 #include "platform/runtime/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/input/PointerPresses.h"
@@ -24,10 +25,20 @@ void Engine::SetAudioDevice(std::unique_ptr<IAudioDevice> device) {
     audio_ = device ? std::move(device) : std::make_unique<SilentAudioDevice>();
 }
 
+namespace {
+using Clock = std::chrono::steady_clock;
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+}  // namespace
+
 void Engine::RunFrame(float dt) {
+    const auto frameStart = Clock::now();
+    timings_ = {};
+    const bool runGame = playback_.BeginFrame();
     float unscaled = std::clamp(dt, 0.0f, project_.maxDeltaTime);
     time_.unscaledDeltaTime = unscaled;
-    time_.deltaTime = unscaled * std::max(0.0f, time_.timeScale);
+    time_.deltaTime = runGame ? unscaled * std::max(0.0f, time_.timeScale) : 0.0f;
     time_.time += time_.deltaTime;
     time_.unscaledTime += unscaled;
 
@@ -36,29 +47,43 @@ void Engine::RunFrame(float dt) {
     input_.EndInputPhase();
 
     if (Scene* scene = ActiveScene()) {
-        scene->ForEachSystem([](SceneSystem& s) { s.OnInput(); });
-        scene->RunPendingStarts();
+        scene->ForEachSystem([&](SceneSystem& s) {
+            if (runGame || s.RunsWhilePaused()) s.OnInput();
+        });
+        auto phaseStart = Clock::now();
+        if (runGame) {
+            scene->RunPendingStarts();
 
-        int steps = clock_.Advance(time_.deltaTime);
-        const float frameDelta = time_.deltaTime;
-        for (int i = 0; i < steps; ++i) {
-            time_.inFixedStep = true;
-            time_.deltaTime = time_.fixedDeltaTime;
-            scene->RunFixedUpdate();
-            scene->ForEachSystem([&](SceneSystem& s) { s.OnFixedStep(time_.fixedDeltaTime); });
-            scene->ForEachSystem([](SceneSystem& s) { s.OnFixedStepEvents(); });
-            time_.inFixedStep = false;
-            time_.deltaTime = frameDelta;
+            int steps = clock_.Advance(time_.deltaTime);
+            const float frameDelta = time_.deltaTime;
+            auto stepsStart = Clock::now();
+            for (int i = 0; i < steps; ++i) {
+                time_.inFixedStep = true;
+                time_.deltaTime = time_.fixedDeltaTime;
+                scene->RunFixedUpdate();
+                scene->ForEachSystem([&](SceneSystem& s) { s.OnFixedStep(time_.fixedDeltaTime); });
+                scene->ForEachSystem([](SceneSystem& s) { s.OnFixedStepEvents(); });
+                time_.inFixedStep = false;
+                time_.deltaTime = frameDelta;
+            }
+            timings_.steps = steps;
+            timings_.fixedSteps = MillisecondsSince(stepsStart);
+
+            scene->RunUpdate();
+            scene->Routines().ResumeDue();
+            scene->RunLateUpdate();
+        } else {
+            scene->RunPausedUpdate();
         }
-
-        scene->RunUpdate();
-        scene->Routines().ResumeDue();
-        scene->RunLateUpdate();
+        timings_.update = MillisecondsSince(phaseStart) - timings_.fixedSteps;
+        const auto renderStart = Clock::now();
         scene->ForEachSystem([&](SceneSystem& s) { s.OnPreRender(time_.deltaTime); });
         if (onRender) onRender(*scene);
-        scene->Routines().ResumeEndOfFrame();
+        timings_.render = MillisecondsSince(renderStart);
+        if (runGame) scene->Routines().ResumeEndOfFrame();
         scene->FlushDestroys();
     }
     scenes_.ApplyPendingLoad();
     ++time_.frameCount;
+    timings_.total = MillisecondsSince(frameStart);
 }

@@ -8,6 +8,8 @@
 //   step — rigid bodies, then ropes — then physics events are delivered) → OnUpdate → routines
 //   whose wait is over → OnLateUpdate → pre-render and render → end-of-frame routines →
 //   deferred destroys and scene loads.
+// A paused frame (PlaybackControl) runs input, the systems that answer while paused (the UI),
+// OnPausedUpdate, pre-render with no game time, render, destroys and scene loads.
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,10 +20,22 @@
 #include "platform/runtime/FixedStepClock.h"
 #include "platform/scene/EngineServices.h"
 #include "platform/scene/GameTime.h"
+#include "platform/scene/PlaybackControl.h"
 #include "platform/scene/ProjectSettings.h"
 #include "platform/scene/SceneManager.h"
 
 class ISettingsStore;
+
+// Where the last frame's wall-clock time went, in milliseconds (the overlay shows it; nothing in
+// the simulation reads it).
+struct FrameTimings {
+    double total = 0;
+    double fixedSteps = 0;  // OnFixedUpdate, rigid bodies, ropes and physics events
+    double update = 0;      // OnStart, OnUpdate, routines, OnLateUpdate
+    double render = 0;      // pre-render and drawing
+    int steps = 0;
+};
+
 class IAnalyticsSink;
 class Scene;
 
@@ -34,6 +48,7 @@ public:
     SceneManager& Scenes() override { return scenes_; }
     Scene* ActiveScene() const { return scenes_.ActiveScene(); }
     GameTime& Time() override { return time_; }
+    PlaybackControl& Playback() override { return playback_; }
     const GameTime& Time() const { return time_; }
     InputState& Input() override { return input_; }
     ISettingsStore& Settings() override { return settings_; }
@@ -47,6 +62,7 @@ public:
 
     // Runs one frame of `dt` real seconds. Throws LoadError when a scene it loads is invalid.
     void RunFrame(float dt);
+    const FrameTimings& LastFrameTimings() const { return timings_; }
 
     // Called in the input phase, after last frame's touches were retired: feed this frame's input.
     std::function<void()> onInput;
@@ -56,6 +72,8 @@ public:
 private:
     ProjectSettings project_;
     GameTime time_;
+    PlaybackControl playback_;
+    FrameTimings timings_;
     InputState input_;
     SceneManager scenes_;
     FixedStepClock clock_;

@@ -1,8 +1,9 @@
 #include "platform/runtime/InputRecorder.h"
 
-bool InputRecorder::Open(const std::string& path, std::string& error) {
+bool InputRecorder::Open(const std::string& path, const RecordingHeader& header, std::string& error) {
     out_.open(path, std::ios::binary | std::ios::trunc);
     path_ = path;
+    if (out_) out_ << InputScript::HeaderJson(header).dump() << "\n" << std::flush;
     if (!out_) {
         error = "cannot write the recording " + path;
         return false;

@@ -10,6 +10,8 @@
 //               component of the scene has had OnCreate and OnEnable).
 //  OnFixedUpdate  every physics step, before the rigid bodies and ropes step.
 //  OnUpdate     every frame. OnLateUpdate: every frame, after every OnUpdate and the routines.
+//  OnPausedUpdate  every frame while the engine is paused, instead of every other frame hook:
+//               game time stands still; read input and answer it (a key that resumes).
 //  OnDisable    each time it stops being active and enabled, and before OnDestroy.
 //               Remove exactly the subscriptions OnEnable made.
 //  OnDestroy    once, when the object or component is destroyed or its scene unloaded.
@@ -73,6 +75,7 @@ protected:
     virtual void OnFixedUpdate() {}
     virtual void OnUpdate() {}
     virtual void OnLateUpdate() {}
+    virtual void OnPausedUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnContact(const Contact& contact) { (void)contact; }

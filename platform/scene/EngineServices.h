@@ -1,6 +1,6 @@
 #pragma once
 // EngineServices: what a running engine offers scenes and components — the project settings,
-// the scene manager, game time, this frame's input, the settings store, the analytics sink, the
+// the scene manager, game time and the pause, this frame's input, the settings store, the analytics sink, the
 // audio device and the screen size. It is declared here, below every module that uses it, and
 // implemented by the runtime's Engine, so no component depends on the frame loop. Types of
 // higher modules are only named here: a component that uses one includes that module's header.
@@ -12,6 +12,7 @@ class ISettingsStore;
 class InputState;
 class SceneManager;
 class GameTime;
+class PlaybackControl;
 struct ProjectSettings;
 
 class EngineServices {
@@ -25,6 +26,8 @@ public:
     virtual const ProjectSettings& Project() const = 0;
     virtual SceneManager& Scenes() = 0;
     virtual GameTime& Time() = 0;
+    // The pause and single step of the game (a pause button, losing the window's focus).
+    virtual PlaybackControl& Playback() = 0;
     virtual InputState& Input() = 0;
     virtual ISettingsStore& Settings() = 0;
     virtual IAnalyticsSink& Analytics() = 0;

@@ -460,3 +460,7 @@ void Scene::RunUpdate() {
 void Scene::RunLateUpdate() {
     ForEachUpdatable([](Component& c) { c.OnLateUpdate(); });
 }
+
+void Scene::RunPausedUpdate() {
+    ForEachUpdatable([](Component& c) { c.OnPausedUpdate(); });
+}

@@ -99,6 +99,7 @@ public:
     void RunFixedUpdate();
     void RunUpdate();
     void RunLateUpdate();
+    void RunPausedUpdate();
     void FlushDestroys();
     // Unload: OnDisable then OnDestroy for every component, then everything is freed.
     void Unload();

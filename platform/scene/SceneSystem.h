@@ -8,6 +8,8 @@ class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
     virtual int Order() const = 0;
+    // Whether OnInput still runs while the engine is paused (the UI answers; the game does not).
+    virtual bool RunsWhilePaused() const { return false; }
 
     // After the frame's input is applied, before pending OnStarts.
     virtual void OnInput() {}

@@ -25,6 +25,8 @@ class EventSystem final : public SceneSystem {
 public:
     explicit EventSystem(Scene& scene) : scene_(scene) {}
     int Order() const override { return 10; }
+    // Buttons answer while the game is paused (a Resume button).
+    bool RunsWhilePaused() const override { return true; }
     void OnInput() override;
 
     // The selected element's object (the button pressed last), or nullptr.

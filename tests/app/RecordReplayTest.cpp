@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "app/Application.h"
@@ -240,4 +241,68 @@ TEST(RecordReplay, APlayedLevelReplaysHeadlessToTheSameClearAndDump) {
     EXPECT_NE(outcome(windowOut).find("outcome: LEVEL_CLEAR at frame "), std::string::npos) << windowOut;
     EXPECT_EQ(outcome(replayOut), outcome(windowOut));
     EXPECT_EQ(ReadTextFile(dir.File("replay.json")), ReadTextFile(dir.File("window.json")));
+}
+
+// Pausing never disturbs the game: the winning taps around a pause of 30 frames (with a tap on
+// the sky, and a step of 5 frames inside it) clear the level exactly
+// 25 frames later, in the same state. The recording of that run starts with a header; its
+// replay adopts the recorded screen and ends the same, and differences are warned about.
+TEST(RecordReplay, PausesAndStepsReplayExactlyAndTheHeaderIsAdopted) {
+    TempDir dir;
+    WriteTextFile(dir.File("plain.jsonl"), R"({"frame": 10, "click": "StartButton"}
+{"frame": 40, "tapWorld": [0, 0, -18]}
+)");
+    WriteTextFile(dir.File("paused.jsonl"), R"(# the same taps, 25 frames later, around a pause
+{"frame": 10, "click": "StartButton"}
+{"frame": 20, "pause": true}
+{"frame": 25, "tap": [10, 990]}
+{"frame": 30, "step": 5}
+{"frame": 50, "pause": false}
+{"frame": 50, "timeScale": 1}
+{"frame": 65, "tapWorld": [0, 0, -18]}
+)");
+    auto run = [&](std::vector<std::string> args, int& code) {
+        args.insert(args.end(), {"--headless", "--scene", "_Level0", "--until", "end"});
+        return RunQuiet(args, code);
+    };
+    auto outcomeFrame = [](const std::string& out) {
+        size_t at = out.rfind("outcome: LEVEL_CLEAR at frame ");
+        return at == std::string::npos ? -1 : std::stoi(out.substr(at + 30));
+    };
+    auto withoutFrame = [](std::string dump) {
+        size_t at = dump.find("\"frame\": ");
+        return at == std::string::npos ? dump : dump.erase(at, dump.find('\n', at) - at);
+    };
+    int code = -1;
+    std::string plain = run({"--input", dir.File("plain.jsonl"), "--screen", "600x1000", "--dump",
+                             dir.File("plain.json"), "--data-dir", dir.File("d0")},
+                            code);
+    ASSERT_EQ(code, 0) << plain;
+    std::string paused = run({"--input", dir.File("paused.jsonl"), "--screen", "600x1000", "--record",
+                              dir.File("rec.jsonl"), "--dump", dir.File("paused.json"), "--data-dir", dir.File("d1")},
+                             code);
+    ASSERT_EQ(code, 0) << paused;
+    ASSERT_GT(outcomeFrame(plain), 0) << plain;
+    EXPECT_EQ(outcomeFrame(paused), outcomeFrame(plain) + 25) << paused;
+    EXPECT_EQ(withoutFrame(ReadTextFile(dir.File("paused.json"))), withoutFrame(ReadTextFile(dir.File("plain.json"))));
+
+    std::string recording = ReadTextFile(dir.File("rec.jsonl"));
+    EXPECT_EQ(recording.substr(0, recording.find('\n')),
+              R"({"header":{"version":1,"screen":[600.0,1000.0],"scene":"_Level0","levelNumber":0}})");
+    std::string replay =
+        run({"--input", dir.File("rec.jsonl"), "--dump", dir.File("replay.json"), "--data-dir", dir.File("d2")}, code);
+    ASSERT_EQ(code, 0) << replay;
+    EXPECT_NE(replay.find("replaying at its recorded screen 600x1000"), std::string::npos) << replay;
+    EXPECT_EQ(outcomeFrame(replay), outcomeFrame(paused));
+    EXPECT_EQ(ReadTextFile(dir.File("replay.json")), ReadTextFile(dir.File("paused.json")));
+
+    // Another screen, first scene and stored level: each is named.
+    std::filesystem::create_directories(dir.File("d3"));
+    WriteTextFile(dir.File("d3/settings.json"), R"({"levelNumber": 2})");
+    std::string other = RunQuiet({"--headless", "--scene", "_Level1", "--input", dir.File("rec.jsonl"), "--screen",
+                                  "720x1280", "--frames", "5", "--data-dir", dir.File("d3")},
+                                 code);
+    EXPECT_NE(other.find("was recorded at 600x1000, replayed at 720x1280 (--screen)"), std::string::npos) << other;
+    EXPECT_NE(other.find("was recorded from scene _Level0, replayed from _Level1"), std::string::npos) << other;
+    EXPECT_NE(other.find("was recorded with stored level 0, replayed with stored level 2"), std::string::npos) << other;
 }

@@ -2,25 +2,37 @@
 
 #include "platform/input/InputScript.h"
 
-TEST(InputScript, ParsesEveryEventKindInFrameOrder) {
+TEST(InputScript, ParsesEveryEventKindWithCommentsAndAHeader) {
     InputScript s =
-        InputScript::Parse("{\"frame\": 5, \"key\": \"q\"}\n"
-                           "\n"
+        InputScript::Parse("{\"header\": {\"version\": 1, \"screen\": [1280, 720], \"scene\": \"Start\", "
+                           "\"levelNumber\": 2}}\n"
+                           "# start, then a tap\n"
                            "{\"frame\": 2, \"dt\": 0.016}\n"
                            "{\"frame\": 2, \"tap\": [360, 400]}\n"
+                           "\n"
                            "{\"frame\": 3, \"touch\": {\"id\": 0, \"phase\": \"moved\", \"x\": 1, \"y\": 2}}\n"
+                           "  // a world point\n"
                            "{\"frame\": 3, \"tapWorld\": [0, 0, 12]}\n"
                            "{\"frame\": 4, \"click\": \"StartButton\"}\n"
                            "{\"frame\": 4, \"press\": \"RedButton\"}\n"
-                           "{\"frame\": 9, \"release\": \"RedButton\"}\n"
                            "{\"frame\": 4, \"axis\": [0.5, 1]}\n"
                            "{\"frame\": 4, \"raise\": \"LEVEL_CLEAR\"}\n"
                            "{\"frame\": 4, \"pointer\": [1, 1]}\n"
+                           "{\"frame\": 5, \"key\": \"q\"}\n"
+                           "{\"frame\": 5, \"pause\": true}\n"
+                           "{\"frame\": 5, \"step\": 3}\n"
+                           "{\"frame\": 5, \"timeScale\": 0.25}\n"
                            "{\"frame\": 6, \"call\": {\"object\": \"Canvas/Buttons\", \"component\": \"InGameUI\", "
-                           "\"method\": \"OnClickRopePullerBtn\", \"arg\": \"Red\"}}\n",
+                           "\"method\": \"OnClickRopePullerBtn\", \"arg\": \"Red\"}}\n"
+                           "{\"frame\": 9, \"release\": \"RedButton\"}\n",
                            "s.jsonl");
-    EXPECT_EQ(s.Events().size(), 12u);
+    EXPECT_EQ(s.Events().size(), 15u);
     EXPECT_EQ(s.LastFrame(), 9);
+    ASSERT_TRUE(s.Header());
+    EXPECT_EQ(s.Header()->version, 1);
+    EXPECT_EQ(*s.Header()->screen, (Vec2{1280, 720}));
+    EXPECT_EQ(s.Header()->scene, "Start");
+    EXPECT_EQ(*s.Header()->levelNumber, 2);
     ASSERT_TRUE(s.DtAt(2));
     EXPECT_FLOAT_EQ(*s.DtAt(2), 0.016f);
     EXPECT_FALSE(s.DtAt(3));
@@ -28,15 +40,23 @@ TEST(InputScript, ParsesEveryEventKindInFrameOrder) {
     ASSERT_EQ(at4.size(), 5u);
     EXPECT_EQ(at4[0]->kind, ScriptEvent::Kind::Click);  // file order within a frame
     EXPECT_EQ(at4[4]->kind, ScriptEvent::Kind::Pointer);
+    auto at5 = s.EventsAt(5);
+    ASSERT_EQ(at5.size(), 4u);
+    EXPECT_TRUE(at5[1]->IsPlayback() && at5[1]->pause);
+    EXPECT_EQ(at5[2]->steps, 3);
+    EXPECT_FLOAT_EQ(at5[3]->timeScale, 0.25f);
     auto call = s.EventsAt(6);
     ASSERT_EQ(call.size(), 1u);
     EXPECT_EQ(call[0]->method, "OnClickRopePullerBtn");
     EXPECT_EQ(*call[0]->arg, Json("Red"));
-    // Recording writes lines that parse back to the same events.
+    // Recording writes lines that parse back to the same events and header.
     for (const ScriptEvent& e : s.Events()) {
         InputScript again = InputScript::Parse(InputScript::ToJson(e).dump(), "again");
         EXPECT_EQ(InputScript::ToJson(again.Events()[0]), InputScript::ToJson(e));
     }
+    InputScript again = InputScript::Parse(InputScript::HeaderJson(*s.Header()).dump(), "again");
+    EXPECT_EQ(InputScript::HeaderJson(*again.Header()), InputScript::HeaderJson(*s.Header()));
+    EXPECT_FALSE(InputScript::Parse("{\"frame\": 1, \"key\": \"q\"}", "plain").Header());
 }
 
 TEST(InputScript, MalformedLinesNameTheirLine) {
@@ -54,6 +74,16 @@ TEST(InputScript, MalformedLinesNameTheirLine) {
          "x.jsonl:1: touch phase"},
         {"{\"frame\": 1, \"call\": {\"object\": \"A\"}}", "x.jsonl:1: call needs object, component and method"},
         {"{\"frame\": 1, \"dt\": 0}", "x.jsonl:1: dt must be between 0 and 1"},
+        {"{\"frame\": 5, \"key\": \"q\"}\n# later\n{\"frame\": 4, \"key\": \"q\"}",
+         "x.jsonl:3: frame 4 comes after frame 5: frames must not go back"},
+        {"{\"frame\": 1, \"pause\": 1}", "x.jsonl:1: pause must be true or false"},
+        {"{\"frame\": 1, \"step\": 0}", "x.jsonl:1: step must be a whole number of frames"},
+        {"{\"frame\": 1, \"timeScale\": 11}", "x.jsonl:1: timeScale must be between 0 and 10"},
+        {"{\"frame\": 1, \"key\": \"q\"}\n{\"header\": {\"version\": 1}}", "x.jsonl:2: the header must come before"},
+        {"{\"header\": {\"screen\": [720, 1280]}}", "x.jsonl:1: header needs a version"},
+        {"{\"header\": {\"version\": 1, \"size\": 2}}", "x.jsonl:1: unknown header key \"size\""},
+        {"{\"header\": {\"version\": 1, \"screen\": [720.5, 1280]}}", "x.jsonl:1: header screen must be whole"},
+        {"{\"header\": {\"version\": 1}, \"frame\": 0}", "x.jsonl:1: a header line holds only"},
     };
     for (const Case& c : cases) {
         try {
