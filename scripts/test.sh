@@ -15,4 +15,4 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DROPEHAUL_SANITIZE=ON -DROPEHAUL_BENCH=OFF -DROPEHAUL_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs" --target unit_tests
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" -E "ropehaul_headless_smoke|levels_readme_in_sync"
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -E "ropehaul_headless_smoke|levels_readme_in_sync|layering"
