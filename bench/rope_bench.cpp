@@ -12,11 +12,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <memory>
 #include <string>
 
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/rope/PinnedRope.h"
 #include "platform/rope/Rope.h"
 #include "platform/rope/RopeCollider.h"
 #include "platform/rope/RopeSolver.h"
@@ -54,22 +54,15 @@ void BuildRope(Scene& scene, RopeSolver& solver, int particles, Vec3 a, Vec3 b, 
                RopeCollider* end) {
     SceneObject& obj = scene.CreateObject("rope");
     Rope& rope = *obj.AddComponent<Rope>();
-    const float thickness = 0.1f;
-    RopeBlueprint bp(static_cast<float>(particles - 1) * 2.0f * thickness / Distance(a, b), thickness, 0);
-    Vec3 d = (b - a) * 0.25f;
-    bp.AddControlPoint(a, -d, d, {0, 1, 0}, 0.01f, 0.01f, 1, 1, ColorRGBA::White(), "A");
-    bp.AddControlPoint(b, -d, d, {0, 1, 0}, 0.01f, 0.01f, 1, 1, ColorRGBA::White(), "B");
-    bp.FlushEvents();
-    rope.SetBlueprint(bp);
+    PinnedRope definition;
+    definition.thickness = 0.1f;
+    definition.resolution = static_cast<float>(particles - 1) * 2.0f * definition.thickness / Distance(a, b);
+    definition.particleMass = 0.01f;
+    definition.endOffset = {0, 0.5f, 0};
+    rope.SetBlueprint(definition.Blueprint(a, b));
     obj.GetTransform().SetParent(&solver.Object().GetTransform());
-    for (int i : rope.SolverIndices()) solver.SetParticleFilter(i, static_cast<int32_t>(0xFFFF0001u));
-    RopePinBatch batch;
-    const float inf = std::numeric_limits<float>::infinity();
-    batch.AddConstraint(rope.SolverIndices().front(), start, {}, Quat::Identity(), 0, 999, inf);
-    batch.AddConstraint(rope.SolverIndices()[static_cast<size_t>(rope.ActiveParticleCount() - 1)], end, {0, 0.5f, 0},
-                        Quat::Identity(), 0, 999, inf);
-    batch.SetActiveConstraintCount(2);
-    rope.PinConstraints().AddBatch(batch);
+    definition.WriteParticleFilters(rope, solver);
+    definition.Pin(rope, start, end);
 }
 
 struct World {

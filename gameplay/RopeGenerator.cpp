@@ -1,7 +1,6 @@
 #include "gameplay/RopeGenerator.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "common/EventManager.h"
 #include "gameplay/GoalTrigger.h"
@@ -24,9 +23,10 @@ using VORLA_COMMON::EventManager;
 REGISTER_COMPONENT(RopeGenerator)
 
 namespace {
-constexpr int32_t kControlPointFilter = 1;                              // collides with nothing
-constexpr int32_t kParticleFilter = static_cast<int32_t>(0xFFFF0001u);  // with every category
 constexpr float kArmingDelay = 1.0f;
+constexpr float kControlPointMass = 0.1f;      // kg, so every particle weighs this
+constexpr Vec3 kHolderPinOffset{0, 0.5f, 0};   // in the holder collider's frame
+constexpr Vec3 kObjectPinOffset{0, -0.5f, 0};  // in the object collider's frame: its bottom
 }  // namespace
 
 void RopeGenerator::Reflect(TypeBuilder<RopeGenerator>& type) {
@@ -114,42 +114,37 @@ Rope* RopeGenerator::GenerateRope(Vec3 pointA, Vec3 pointB, RopeCollider& start,
     tube->section = section;
     tube->thicknessScale = ropeThicknessMax;
 
-    RopeBlueprint blueprint(blueprintResolution, blueprintThickness, blueprintPooledParticles);
+    const PinnedRope definition = Definition();
     Transform& local = ropeObject.GetTransform();
-    Vec3 a = local.InverseTransformPoint(pointA);
-    Vec3 b = local.InverseTransformPoint(pointB);
-    blueprint.ClearPath();
-    Vec3 d = (b - a) * 0.25f;
-    blueprint.AddControlPoint(a, -d, d, Vec3::Up(), 0.1f, 0.1f, 1.0f, kControlPointFilter, ColorRGBA::White(), "A");
-    blueprint.AddControlPoint(b, -d, d, Vec3::Up(), 0.1f, 0.1f, 1.0f, kControlPointFilter, ColorRGBA::White(), "B");
-    blueprint.FlushEvents();
-    newRope->SetBlueprint(blueprint);
+    newRope->SetBlueprint(
+        definition.Blueprint(local.InverseTransformPoint(pointA), local.InverseTransformPoint(pointB)));
 
     local.SetParent(&ropeSolver->GetTransform(), true);  // joins the solver here
     newRope->material.color = normalColor;
     auto* cursor = ropeObject.AddComponent<RopeCursor>();
     cursor->cursorMu = 0.0f;
-    for (int index : newRope->SolverIndices()) ropeSolver->SetParticleFilter(index, kParticleFilter);
-    PinRope(*newRope, start, end, {0.0f, 0.5f, 0.0f}, {0.0f, -0.5f, 0.0f});
+    definition.WriteParticleFilters(*newRope, *ropeSolver);
+    PinRope(*newRope, start, end, kHolderPinOffset, kObjectPinOffset);
     retractMultiple = std::min(Distance(pointA, pointB) / 100.0f, 1.0f);
     return newRope;
 }
 
+PinnedRope RopeGenerator::Definition() const {
+    PinnedRope definition;
+    definition.resolution = blueprintResolution;
+    definition.thickness = blueprintThickness;
+    definition.pooledParticles = blueprintPooledParticles;
+    definition.particleMass = kControlPointMass;
+    return definition;
+}
+
 void RopeGenerator::PinRope(Rope& target, RopeCollider& bodyA, RopeCollider& bodyB, Vec3 offsetA, Vec3 offsetB) {
-    const std::vector<int>& indices = target.SolverIndices();
-    int last = target.ActiveParticleCount() - 1;
-    if (indices.empty() || last < 1 || last >= static_cast<int>(indices.size())) {
+    PinnedRope definition = Definition();
+    definition.startOffset = offsetA;
+    definition.endOffset = offsetB;
+    if (!definition.Pin(target, &bodyA, &bodyB)) {
         Log::Error("RopeGenerator " + Object().Path() + ": the rope has fewer than two particles; not pinned");
-        return;
     }
-    RopePinConstraints& pins = target.PinConstraints();
-    pins.RemoveAllBatches();
-    RopePinBatch batch;
-    const float inf = std::numeric_limits<float>::infinity();
-    batch.AddConstraint(indices[0], &bodyA, offsetA, Quat::Identity(), 0.0f, 999.0f, inf);
-    batch.AddConstraint(indices[static_cast<size_t>(last)], &bodyB, offsetB, Quat::Identity(), 0.0f, 999.0f, inf);
-    batch.SetActiveConstraintCount(2);
-    pins.AddBatch(std::move(batch));
 }
 
 // [SECTION] Strain and cutting

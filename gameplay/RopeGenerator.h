@@ -18,6 +18,7 @@
 // still hauling) before its own GAME_OVER handler puts it in STOP.
 #include "platform/assets/Material.h"
 #include "platform/core/ColorRGBA.h"
+#include "platform/rope/PinnedRope.h"
 #include "platform/rope/RopeSection.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Routine.h"
@@ -66,6 +67,8 @@ protected:
     void OnDisable() override;
 
 private:
+    // How this generator builds its ropes (the blueprint values come from the puller template).
+    PinnedRope Definition() const;
     void PinRope(Rope& target, RopeCollider& bodyA, RopeCollider& bodyB, Vec3 offsetA, Vec3 offsetB);
     void AddedRope(Vec3 d, Ref<SceneObject> ropePuller);
     void Started() {}

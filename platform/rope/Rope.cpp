@@ -108,58 +108,29 @@ void Rope::Leave() {
 }
 
 void Rope::DetachFromSolver() {
-    easedLink_ = -1;
-    easedDelta_ = 0.0f;
     solver_.Reset();
     solverRopeId_ = -1;
     solverIndices_.clear();
     activeCount_ = 0;
     elements_.clear();
     pins_.RemoveAllBatches();
-    RebuildConstraintsFromElements();
 }
 
 // [SECTION] Elements and constraints
 
 void Rope::RebuildConstraintsFromElements() {
-    links_.clear();
-    pieceStart_.clear();
-    nodes_.clear();
-    bends_.clear();
     RopeSolver* s = Solver();
-    auto owned = [&](int i) {
-        const RopeParticles& P = s->Particles();
-        return P.IsValid(i) && P.owners[static_cast<size_t>(i)] == solverRopeId_ && P.active[static_cast<size_t>(i)];
-    };
-    if (s) {
-        int dropped = 0;
-        for (const RopeElement& e : elements_) {
-            if (owned(e.particle1) && owned(e.particle2) && e.particle1 != e.particle2 && std::isfinite(e.restLength)) {
-                links_.push_back(e);
-                links_.back().restLength = std::max(0.0f, e.restLength);
-            } else {
-                ++dropped;
-            }
-        }
-        if (dropped > 0) {
-            Log::Warning("Rope \"" + Object().name + "\": " + std::to_string(dropped) +
-                         " element(s) name particles the rope doesn't have and were left out");
-        }
+    if (!s) return;
+    int dropped = s->RebuildConstraints(*this);
+    if (dropped > 0) {
+        Log::Warning("Rope \"" + Object().name + "\": " + std::to_string(dropped) +
+                     " element(s) name particles the rope doesn't have and were left out");
     }
-    for (size_t e = 0; e < links_.size(); ++e) {
-        bool starts = e == 0 || links_[e].particle1 != links_[e - 1].particle2;
-        if (starts) {
-            pieceStart_.push_back(static_cast<int>(e));
-            nodes_.push_back(links_[e].particle1);
-        } else {
-            bends_.push_back({links_[e - 1].particle1, links_[e].particle1, links_[e].particle2});
-        }
-        nodes_.push_back(links_[e].particle2);
-    }
-    linkLambda_.assign(links_.size(), 0.0f);
-    linkCarried_.assign(links_.size(), 0.0f);
-    linkImpulse_.assign(links_.size(), 0.0f);
-    bendLambda_.assign(bends_.size(), 0.0f);
+}
+
+int Rope::PieceCount() const {
+    RopeSolver* s = Solver();
+    return s ? s->PieceCount(*this) : 0;
 }
 
 float Rope::RestLength() const {
@@ -183,9 +154,7 @@ float Rope::CurrentLength() const {
 }
 
 void Rope::EaseRestLengthChange(int e, float delta) {
-    if (e < 0 || e >= static_cast<int>(links_.size()) || !std::isfinite(delta)) return;
-    easedDelta_ += delta;
-    easedLink_ = e;
+    if (RopeSolver* s = Solver()) s->EaseRestLengthChange(*this, e, delta);
 }
 
 int Rope::EntryOf(int solverIndex) const {
@@ -230,8 +199,7 @@ static int TakeFromPool(std::vector<int>& table, int& activeCount, int afterEntr
 bool Rope::Tear(int elementIndex) {
     RopeSolver* s = Solver();
     if (!s || elementIndex < 0 || elementIndex >= static_cast<int>(elements_.size())) return false;
-    easedLink_ = -1;
-    easedDelta_ = 0.0f;
+    s->CancelRestLengthEase(*this);
     RopeElement& el = elements_[static_cast<size_t>(elementIndex)];
     int entryA = EntryOf(el.particle1);
     int q = entryA >= 0 ? TakeFromPool(solverIndices_, activeCount_, entryA) : -1;

@@ -59,7 +59,7 @@ public:
     float CurrentLength() const;
     // Sum of the elements' rest lengths. Metres.
     float RestLength() const;
-    int PieceCount() const { return static_cast<int>(pieceStart_.size()); }
+    int PieceCount() const;
     bool IsTorn() const { return PieceCount() > 1; }
     // Splits the rope at this element; false (and nothing changes) for an index it doesn't have.
     bool Tear(int elementIndex);
@@ -79,6 +79,11 @@ public:
     // all in the first, so reeling a rope in doesn't jerk what hangs on it.
     void EaseRestLengthChange(int e, float delta);
 
+    // The id its solver knows it by (particle owners), -1 outside a solver.
+    int SolverRopeId() const { return solverRopeId_; }
+    // Called by a solver going away: the rope is outside any solver from now on.
+    void DetachFromSolver();
+
     // The index-table entry holding this solver index, or -1.
     int EntryOf(int solverIndex) const;
     // The element length the blueprint spaced particles at (always > 0): the cursor keeps
@@ -93,14 +98,9 @@ protected:
     void DumpState(Json& out) const override;
 
 private:
-    friend class RopeSolver;
-
     void JoinSolverInParents();
     void Join(RopeSolver& solver);
     void Leave();
-    // Called by a solver going away.
-    void DetachFromSolver();
-    void RebuildIndexTable();
 
     Ref<RopeSolver> solver_;
     int solverRopeId_ = -1;
@@ -109,19 +109,4 @@ private:
     float nominalElementLength_ = 0.1f;
     std::vector<RopeElement> elements_;
     RopePinConstraints pins_;
-
-    // Constraints built from the elements.
-    std::vector<RopeElement> links_;  // distance constraints, one per element
-    std::vector<int> pieceStart_;     // first link of each piece
-    std::vector<int> nodes_;          // chain nodes, piece after piece (piece k starts at pieceStart_[k] + k)
-    std::vector<float> linkLambda_;   // this substep
-    std::vector<float> linkCarried_;  // attachments running across each link, this substep
-    int easedLink_ = -1;              // the link whose rest length change is eased in
-    float easedDelta_ = 0.0f;         // how much it changed since the last step
-    std::vector<float> linkImpulse_;  // sum over the step, N·s
-    struct Bend {
-        int a, b, c;
-    };
-    std::vector<Bend> bends_;
-    std::vector<float> bendLambda_;
 };

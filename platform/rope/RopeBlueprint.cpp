@@ -43,17 +43,18 @@ bool RopeBlueprint::IsDirty() const {
 
 int RopeBlueprint::PooledParticleCount() const { return std::clamp(pooledParticles, 0, kMaxParticles); }
 
-void RopeBlueprint::FlushEvents() {
-    particles_.clear();
-    restLengths_.clear();
-    pathLength_ = 0.0f;
-    generated_ = true;
-    generatedPath_ = path_;
-    generatedResolution_ = resolution;
-    generatedThickness_ = thickness;
+namespace {
+// Samples along the path with their arc length: particles placed by interpolating it land within
+// a fraction of a millimetre of equal spacing.
+struct ArcLengthTable {
+    std::vector<float> cumulative;  // arc length at each sample
+    std::vector<float> params;      // segment index + t, per sample
+    float Length() const { return cumulative.back(); }
+};
 
-    float radius = std::isfinite(thickness) && thickness > 0.0f ? thickness : 0.0f;
-    std::vector<RopeControlPoint> path = path_;
+// The path as generation uses it: non-finite values zeroed, and at least two points.
+std::vector<RopeControlPoint> UsablePath(const std::vector<RopeControlPoint>& original) {
+    std::vector<RopeControlPoint> path = original;
     for (RopeControlPoint& p : path) {
         // A non-finite point would poison every particle near it; keep the rope finite instead.
         if (!Finite(p.position)) p.position = Vec3{};
@@ -65,95 +66,126 @@ void RopeBlueprint::FlushEvents() {
         path.push_back(RopeControlPoint{});
     }
     if (path.size() == 1) path.push_back(path.front());
+    return path;
+}
 
-    // Arc-length table: samples along every segment, dense enough that particles placed by
-    // interpolating it land within a fraction of a millimetre of equal spacing.
+// Rough length of segment s (16 chords), to choose its sample count.
+float RoughSegmentLength(const std::vector<RopeControlPoint>& path, size_t s) {
+    float len = 0.0f;
+    Vec3 prev = path[s].position;
+    for (int k = 1; k <= 16; ++k) {
+        Vec3 p = Bezier(path[s], path[s + 1], static_cast<float>(k) / 16.0f);
+        len += Distance(prev, p);
+        prev = p;
+    }
+    return len;
+}
+
+// `spacing` is the wanted particle spacing (0 when unknown): a segment gets 32 samples per
+// particle it will carry, at least kSamplesPerSegment.
+ArcLengthTable MeasurePath(const std::vector<RopeControlPoint>& path, float spacing) {
     const size_t segments = path.size() - 1;
-    auto chord = [&](size_t s) {
-        float len = 0.0f;
-        Vec3 prev = path[s].position;
-        for (int k = 1; k <= 16; ++k) {
-            Vec3 p = Bezier(path[s], path[s + 1], static_cast<float>(k) / 16.0f);
-            len += Distance(prev, p);
-            prev = p;
-        }
-        return len;
-    };
-    const float spacing = radius > 0.0f && std::isfinite(resolution) && resolution > 0.0f ? 2.0f * radius / resolution
-                                                                                          : 0.0f;
     std::vector<int> perSegment(segments, kSamplesPerSegment);
     size_t total = 0;
     for (size_t s = 0; s < segments; ++s) {
-        float len = chord(s);
+        float len = RoughSegmentLength(path, s);
         if (spacing > 0.0f && std::isfinite(len)) {
             double wanted = std::ceil(32.0 * len / spacing);
             perSegment[s] = static_cast<int>(std::clamp(wanted, static_cast<double>(kSamplesPerSegment), 8192.0));
         }
         total += static_cast<size_t>(perSegment[s]);
     }
-    std::vector<float> cumulative;
-    std::vector<Vec3> samples;
-    std::vector<float> params;  // segment index + t, per sample
-    cumulative.reserve(total + 1);
-    samples.reserve(total + 1);
-    params.reserve(total + 1);
-    samples.push_back(path.front().position);
-    cumulative.push_back(0.0f);
-    params.push_back(0.0f);
+    ArcLengthTable table;
+    table.cumulative.reserve(total + 1);
+    table.params.reserve(total + 1);
+    table.cumulative.push_back(0.0f);
+    table.params.push_back(0.0f);
+    Vec3 previous = path.front().position;
     for (size_t s = 0; s < segments; ++s) {
         for (int k = 1; k <= perSegment[s]; ++k) {
             float t = static_cast<float>(k) / static_cast<float>(perSegment[s]);
             Vec3 p = Bezier(path[s], path[s + 1], t);
-            cumulative.push_back(cumulative.back() + Distance(samples.back(), p));
-            samples.push_back(p);
-            params.push_back(static_cast<float>(s) + t);
+            table.cumulative.push_back(table.cumulative.back() + Distance(previous, p));
+            table.params.push_back(static_cast<float>(s) + t);
+            previous = p;
         }
     }
-    const float length = cumulative.back();
-    pathLength_ = length;
+    return table;
+}
 
-    int elements = 1;
+// E = ceil(length · resolution / (2 · radius)), at least 1, capped so the rope has at most
+// kMaxParticles particles.
+int ElementCount(float length, float resolution, float radius) {
     if (radius > 0.0f && std::isfinite(resolution) && resolution > 0.0f) {
         double wanted = std::ceil(static_cast<double>(length) * resolution / (2.0 * radius) - 1e-3);
-        if (wanted > kMaxParticles - 1) {
+        if (wanted > RopeBlueprint::kMaxParticles - 1) {
             Log::Warning("RopeBlueprint: " + std::to_string(static_cast<long long>(wanted) + 1) +
-                         " particles requested; capped at " + std::to_string(kMaxParticles));
-            wanted = kMaxParticles - 1;
+                         " particles requested; capped at " + std::to_string(RopeBlueprint::kMaxParticles));
+            wanted = RopeBlueprint::kMaxParticles - 1;
         }
-        elements = std::max(1, static_cast<int>(wanted));
-    } else if (length > 0.0f) {
+        return std::max(1, static_cast<int>(wanted));
+    }
+    if (length > 0.0f) {
         Log::Warning("RopeBlueprint: resolution and thickness must be positive to space particles; "
                      "the rope is a single element");
     }
+    return 1;
+}
 
+// Particle i of `elements` + 1, equally spaced along the path by arc length; `sample` is the
+// table position to search from (particles are placed in order).
+RopeBlueprintParticle PlaceParticle(const std::vector<RopeControlPoint>& path, const ArcLengthTable& table, int i,
+                                    int elements, float radius, size_t& sample) {
+    const size_t segments = path.size() - 1;
+    const std::vector<float>& cumulative = table.cumulative;
+    const float length = table.Length();
+    float target = length * static_cast<float>(i) / static_cast<float>(elements);
+    while (sample + 2 < cumulative.size() && cumulative[sample + 1] < target) ++sample;
+    float segLen = cumulative[sample + 1] - cumulative[sample];
+    float f = segLen > 0.0f ? std::clamp((target - cumulative[sample]) / segLen, 0.0f, 1.0f) : 0.0f;
+    float param = table.params[sample] + (table.params[sample + 1] - table.params[sample]) * f;
+    size_t seg = std::min(static_cast<size_t>(param), segments - 1);
+    float t = std::clamp(param - static_cast<float>(seg), 0.0f, 1.0f);
+    if (i == elements) {
+        seg = segments - 1;
+        t = 1.0f;
+    }
+    const RopeControlPoint& a = path[seg];
+    const RopeControlPoint& b = path[seg + 1];
+    RopeBlueprintParticle p;
+    p.position = i == 0 ? path.front().position : (i == elements ? path.back().position : Bezier(a, b, t));
+    p.normal = Lerp(a.normal, b.normal, t).Normalized();
+    if (p.normal.SqrLength() == 0.0f) p.normal = Vec3::Up();
+    float mass = a.mass + (b.mass - a.mass) * t;
+    p.mass = std::isfinite(mass) ? mass : 0.0f;
+    float factor = a.thicknessFactor + (b.thicknessFactor - a.thicknessFactor) * t;
+    p.radius = std::isfinite(factor) ? std::max(0.0f, radius * factor) : radius;
+    p.filter = t < 0.5f ? a.filter : b.filter;
+    p.color = LerpUnclamped(a.color, b.color, t);
+    return p;
+}
+}  // namespace
+
+void RopeBlueprint::FlushEvents() {
+    generated_ = true;
+    generatedPath_ = path_;
+    generatedResolution_ = resolution;
+    generatedThickness_ = thickness;
+
+    const float radius = std::isfinite(thickness) && thickness > 0.0f ? thickness : 0.0f;
+    const std::vector<RopeControlPoint> path = UsablePath(path_);
+    const float spacing = radius > 0.0f && std::isfinite(resolution) && resolution > 0.0f ? 2.0f * radius / resolution
+                                                                                          : 0.0f;
+    const ArcLengthTable table = MeasurePath(path, spacing);
+    pathLength_ = table.Length();
+    const int elements = ElementCount(pathLength_, resolution, radius);
+
+    particles_.clear();
     particles_.reserve(static_cast<size_t>(elements) + 1);
     size_t sample = 0;
-    for (int i = 0; i <= elements; ++i) {
-        float target = length * static_cast<float>(i) / static_cast<float>(elements);
-        while (sample + 2 < cumulative.size() && cumulative[sample + 1] < target) ++sample;
-        float segLen = cumulative[sample + 1] - cumulative[sample];
-        float f = segLen > 0.0f ? std::clamp((target - cumulative[sample]) / segLen, 0.0f, 1.0f) : 0.0f;
-        float param = params[sample] + (params[sample + 1] - params[sample]) * f;
-        size_t seg = std::min(static_cast<size_t>(param), segments - 1);
-        float t = std::clamp(param - static_cast<float>(seg), 0.0f, 1.0f);
-        if (i == elements) {
-            seg = segments - 1;
-            t = 1.0f;
-        }
-        const RopeControlPoint& a = path[seg];
-        const RopeControlPoint& b = path[seg + 1];
-        RopeBlueprintParticle p;
-        p.position = i == 0 ? path.front().position : (i == elements ? path.back().position : Bezier(a, b, t));
-        p.normal = Lerp(a.normal, b.normal, t).Normalized();
-        if (p.normal.SqrLength() == 0.0f) p.normal = Vec3::Up();
-        float mass = a.mass + (b.mass - a.mass) * t;
-        p.mass = std::isfinite(mass) ? mass : 0.0f;
-        float factor = a.thicknessFactor + (b.thicknessFactor - a.thicknessFactor) * t;
-        p.radius = std::isfinite(factor) ? std::max(0.0f, radius * factor) : radius;
-        p.filter = t < 0.5f ? a.filter : b.filter;
-        p.color = LerpUnclamped(a.color, b.color, t);
-        particles_.push_back(p);
-    }
+    for (int i = 0; i <= elements; ++i) particles_.push_back(PlaceParticle(path, table, i, elements, radius, sample));
+    // Chords between the generated particles: a new rope is at rest.
+    restLengths_.clear();
     restLengths_.reserve(static_cast<size_t>(elements));
     for (int i = 0; i < elements; ++i) {
         restLengths_.push_back(

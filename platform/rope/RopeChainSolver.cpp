@@ -7,65 +7,57 @@ namespace {
 constexpr float kMinLength = 1e-9f;
 }  // namespace
 
-void RopeChainSolver::SnapMergedPins(std::vector<RopeStepPin>& pins, RopeParticles& P, RopeBodies& B, float h) {
-    for (RopeStepPin& pin : pins) {
+void RopeChainSolver::SnapMergedPins(const RopeStepContext& ctx) {
+    for (RopeStepPin& pin : ctx.pins) {
         if (!pin.merged) continue;
-        RopeBody& body = B.bodies[static_cast<size_t>(pin.body)];
-        size_t k = static_cast<size_t>(pin.particle);
-        float w = P.inverseMasses[k];
-        Vec3 target = body.PointWorld(pin.local);
-        Vec3 r = target - body.position;
-        RopeMat3 K = body.PointInverseMass(r);
-        Vec3 dl = (K + RopeMat3::Identity() * w).Inverse() * (target - P.positions[k]);
-        P.positions[k] += dl * w;
-        body.ApplyPositionImpulse(-dl, r);
-        pin.impulse -= dl / h;
+        pin.Project(ctx);
         // The folded node: the particle and the body point move together, so their combined
         // inverse mass is (K⁻¹ + w⁻¹·I)⁻¹ = w·K·(K + w·I)⁻¹, finite even for a frozen or
         // kinematic body (K singular or zero).
+        const RopeBody& body = ctx.BodyOf(pin);
+        const float w = ctx.particles.inverseMasses[static_cast<size_t>(pin.particle)];
         pin.r = body.PointWorld(pin.local) - body.position;
-        K = body.PointInverseMass(pin.r);
+        RopeMat3 K = body.PointInverseMass(pin.r);
         pin.nodeInverseMass = K * (K + RopeMat3::Identity() * w).Inverse() * w;
     }
 }
 
-Vec3 RopeChainSolver::NodeInverseMassTimes(int node, Vec3 v, const RopeParticles& P,
-                                           const std::vector<RopeStepPin>& pins) const {
-    int m = P.mergedPin[static_cast<size_t>(node)];
-    if (m >= 0) return pins[static_cast<size_t>(m)].nodeInverseMass * v;
-    return v * P.inverseMasses[static_cast<size_t>(node)];
+Vec3 RopeChainSolver::NodeInverseMassTimes(int node, Vec3 v, const RopeStepContext& ctx) {
+    int m = ctx.particles.mergedPin[static_cast<size_t>(node)];
+    if (m >= 0) return ctx.pins[static_cast<size_t>(m)].nodeInverseMass * v;
+    return v * ctx.particles.inverseMasses[static_cast<size_t>(node)];
 }
 
-void RopeChainSolver::ApplyImpulse(int node, Vec3 impulse, RopeParticles& P, RopeBodies& B,
-                                   std::vector<RopeStepPin>& pins, float h) const {
+void RopeChainSolver::ApplyImpulse(int node, Vec3 impulse, const RopeStepContext& ctx) {
+    RopeParticles& P = ctx.particles;
     size_t k = static_cast<size_t>(node);
     int m = P.mergedPin[k];
     if (m < 0) {
         P.positions[k] += impulse * P.inverseMasses[k];
         return;
     }
-    RopeStepPin& pin = pins[static_cast<size_t>(m)];
+    RopeStepPin& pin = ctx.pins[static_cast<size_t>(m)];
     Vec3 dx = pin.nodeInverseMass * impulse;
     P.positions[k] += dx;
     float w = P.inverseMasses[k];
     // What the particle didn't take went through the pin into the body.
     Vec3 toBody = w > 0.0f ? impulse - dx / w : impulse;
-    B.bodies[static_cast<size_t>(pin.body)].ApplyPositionImpulse(toBody, pin.r);
-    pin.impulse += toBody / h;
+    ctx.BodyOf(pin).ApplyPositionImpulse(toBody, pin.r);
+    pin.impulse += toBody / ctx.h;
 }
 
-void RopeChainSolver::SolvePiece(const Piece& piece, int pass, bool lastPass, bool attachments, RopeParticles& P,
-                                 RopeBodies& B, std::vector<RopeStepPin>& pins, float h) {
+void RopeChainSolver::SolvePiece(const Piece& piece, int pass, bool lastPass, bool attachments,
+                                 const RopeStepContext& ctx) {
     if (piece.count <= 0) return;
-    const float alpha = piece.compliance / (h * h);
-    Sweep(piece, pass % 2 == 1, alpha, P, B, pins, h);
+    const float alpha = piece.compliance / (ctx.h * ctx.h);
+    Sweep(piece, pass % 2 == 1, alpha, ctx);
     // Once a substep is enough: the attachments only ever shorten, and the sweeps between them
     // don't carry a load far.
-    if (attachments && lastPass) Attach(piece, P, B, pins, h);
+    if (attachments && lastPass) Attach(piece, ctx);
 }
 
-void RopeChainSolver::ProjectLink(const Piece& c, int j, float alpha, RopeParticles& P, RopeBodies& B,
-                                  std::vector<RopeStepPin>& pins, float h) const {
+void RopeChainSolver::ProjectLink(const Piece& c, int j, float alpha, const RopeStepContext& ctx) {
+    RopeParticles& P = ctx.particles;
     int a = c.nodes[j], b = c.nodes[j + 1];
     size_t ia = static_cast<size_t>(a), ib = static_cast<size_t>(b);
     Vec3 d = P.positions[ib] - P.positions[ia];
@@ -73,28 +65,28 @@ void RopeChainSolver::ProjectLink(const Piece& c, int j, float alpha, RopePartic
     if (len < kMinLength) return;
     Vec3 n = d / len;
     bool plainA = P.mergedPin[ia] < 0, plainB = P.mergedPin[ib] < 0;
-    float wa = plainA ? P.inverseMasses[ia] : Dot(n, NodeInverseMassTimes(a, n, P, pins));
-    float wb = plainB ? P.inverseMasses[ib] : Dot(n, NodeInverseMassTimes(b, n, P, pins));
+    float wa = plainA ? P.inverseMasses[ia] : Dot(n, NodeInverseMassTimes(a, n, ctx));
+    float wb = plainB ? P.inverseMasses[ib] : Dot(n, NodeInverseMassTimes(b, n, ctx));
     float den = wa + wb + alpha;
     if (!(den > 0.0f)) return;
     float dl = (c.Rest(j) - len - alpha * c.lambda[j]) / den;
     c.lambda[j] += dl;
     if (plainA) P.positions[ia] -= n * (wa * dl);
-    else ApplyImpulse(a, n * -dl, P, B, pins, h);
+    else ApplyImpulse(a, n * -dl, ctx);
     if (plainB) P.positions[ib] += n * (wb * dl);
-    else ApplyImpulse(b, n * dl, P, B, pins, h);
+    else ApplyImpulse(b, n * dl, ctx);
 }
 
-void RopeChainSolver::Sweep(const Piece& c, bool backwards, float alpha, RopeParticles& P, RopeBodies& B,
-                            std::vector<RopeStepPin>& pins, float h) {
+void RopeChainSolver::Sweep(const Piece& c, bool backwards, float alpha, const RopeStepContext& ctx) {
     if (backwards) {
-        for (int j = c.count - 1; j >= 0; --j) ProjectLink(c, j, alpha, P, B, pins, h);
+        for (int j = c.count - 1; j >= 0; --j) ProjectLink(c, j, alpha, ctx);
     } else {
-        for (int j = 0; j < c.count; ++j) ProjectLink(c, j, alpha, P, B, pins, h);
+        for (int j = 0; j < c.count; ++j) ProjectLink(c, j, alpha, ctx);
     }
 }
 
-void RopeChainSolver::Attach(const Piece& c, RopeParticles& P, RopeBodies& B, std::vector<RopeStepPin>& pins, float h) {
+void RopeChainSolver::Attach(const Piece& c, const RopeStepContext& ctx) {
+    RopeParticles& P = ctx.particles;
     const int m = c.count;
     const int first = c.nodes[0], last = c.nodes[m];
     const bool pinnedFirst = P.mergedPin[static_cast<size_t>(first)] >= 0;
@@ -114,12 +106,11 @@ void RopeChainSolver::Attach(const Piece& c, RopeParticles& P, RopeBodies& B, st
         float len = d.Length();
         if (len > total && len > kMinLength) {
             Vec3 n = d / len;
-            float den = Dot(n, NodeInverseMassTimes(first, n, P, pins)) +
-                        Dot(n, NodeInverseMassTimes(last, n, P, pins));
+            float den = Dot(n, NodeInverseMassTimes(first, n, ctx)) + Dot(n, NodeInverseMassTimes(last, n, ctx));
             if (den > 0.0f) {
                 float dl = (total - len) / den;
-                ApplyImpulse(first, n * -dl, P, B, pins, h);
-                ApplyImpulse(last, n * dl, P, B, pins, h);
+                ApplyImpulse(first, n * -dl, ctx);
+                ApplyImpulse(last, n * dl, ctx);
                 for (int j = 0; j < m; ++j) c.carried[j] += dl;
             }
         }
@@ -130,9 +121,9 @@ void RopeChainSolver::Attach(const Piece& c, RopeParticles& P, RopeBodies& B, st
         if (fromFirst ? !pinnedFirst : !pinnedLast) continue;
         const int anchorNode = c.nodes[fromFirst ? 0 : m];
         const Vec3 anchor = P.positions[static_cast<size_t>(anchorNode)];
-        const RopeStepPin& anchorPin = pins[static_cast<size_t>(P.mergedPin[static_cast<size_t>(anchorNode)])];
+        const RopeStepPin& anchorPin = ctx.pins[static_cast<size_t>(P.mergedPin[static_cast<size_t>(anchorNode)])];
         const RopeMat3& anchorW = anchorPin.nodeInverseMass;
-        const bool fixedAnchor = !B.bodies[static_cast<size_t>(anchorPin.body)].dynamic;
+        const bool fixedAnchor = !ctx.BodyOf(anchorPin).dynamic;
         Vec3 anchorImpulse;
         std::fill(acc_.begin(), acc_.begin() + m + 1, 0.0f);
         bool any = false;
@@ -154,7 +145,7 @@ void RopeChainSolver::Attach(const Piece& c, RopeParticles& P, RopeBodies& B, st
             any = true;
         }
         if (!any) continue;
-        if (anchorImpulse.SqrLength() > 0.0f) ApplyImpulse(anchorNode, anchorImpulse, P, B, pins, h);
+        if (anchorImpulse.SqrLength() > 0.0f) ApplyImpulse(anchorNode, anchorImpulse, ctx);
         float run = 0.0f;
         if (fromFirst) {
             for (int j = m - 1; j >= 0; --j) {  // link j carries the particles beyond it

@@ -19,10 +19,8 @@
 #include <vector>
 
 #include "platform/core/Vec3.h"
-#include "platform/rope/RopeBody.h"
 #include "platform/rope/RopeElement.h"
-#include "platform/rope/RopeParticles.h"
-#include "platform/rope/RopeStepPin.h"
+#include "platform/rope/RopeStepContext.h"
 
 class RopeChainSolver {
 public:
@@ -43,20 +41,16 @@ public:
 
     // Folds each rigid pin's particle onto its body point and refreshes the inverse mass of that
     // node (the particle and the body point moving as one).
-    static void SnapMergedPins(std::vector<RopeStepPin>& pins, RopeParticles& particles, RopeBodies& bodies, float h);
+    static void SnapMergedPins(const RopeStepContext& ctx);
     // One pass over a piece; `pass` counts the substep's passes from 0, `lastPass` marks its last.
-    void SolvePiece(const Piece& piece, int pass, bool lastPass, bool attachments, RopeParticles& particles,
-                    RopeBodies& bodies, std::vector<RopeStepPin>& pins, float h);
+    void SolvePiece(const Piece& piece, int pass, bool lastPass, bool attachments, const RopeStepContext& ctx);
 
 private:
-    void Sweep(const Piece& piece, bool backwards, float alpha, RopeParticles& P, RopeBodies& B,
-               std::vector<RopeStepPin>& pins, float h);
-    void Attach(const Piece& piece, RopeParticles& P, RopeBodies& B, std::vector<RopeStepPin>& pins, float h);
-    Vec3 NodeInverseMassTimes(int node, Vec3 v, const RopeParticles& P, const std::vector<RopeStepPin>& pins) const;
-    void ApplyImpulse(int node, Vec3 impulse, RopeParticles& P, RopeBodies& B, std::vector<RopeStepPin>& pins,
-                      float h) const;
-    void ProjectLink(const Piece& c, int j, float alpha, RopeParticles& P, RopeBodies& B,
-                     std::vector<RopeStepPin>& pins, float h) const;
+    static void Sweep(const Piece& piece, bool backwards, float alpha, const RopeStepContext& ctx);
+    void Attach(const Piece& piece, const RopeStepContext& ctx);
+    static Vec3 NodeInverseMassTimes(int node, Vec3 v, const RopeStepContext& ctx);
+    static void ApplyImpulse(int node, Vec3 impulse, const RopeStepContext& ctx);
+    static void ProjectLink(const Piece& c, int j, float alpha, const RopeStepContext& ctx);
 
     std::vector<float> rest_, acc_;
 };

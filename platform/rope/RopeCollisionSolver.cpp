@@ -99,11 +99,8 @@ RopeCollisionSolver::Bounds RopeCollisionSolver::ShapeBounds(const RopeShape& sh
     return {Min(c0, c1) - e, Max(c0, c1) + e};
 }
 
-void RopeCollisionSolver::FindContacts(float dt, float margin, const RopeParticles& P,
-                                       const std::vector<RopeRange>& ropes, const RopeBodies& B,
-                                       const std::vector<RopeStepPin>& pins) {
-    contacts_.clear();
-    if (B.shapes.empty()) return;
+void RopeCollisionSolver::FindRopeBounds(float dt, float margin, const RopeParticles& P,
+                                         const std::vector<RopeRange>& ropes) {
     ropeBounds_.resize(ropes.size());
     for (size_t r = 0; r < ropes.size(); ++r) {
         Bounds b{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
@@ -114,6 +111,23 @@ void RopeCollisionSolver::FindContacts(float dt, float margin, const RopeParticl
         }
         ropeBounds_[r] = b;
     }
+}
+
+void RopeCollisionSolver::FindCandidates(float dt, float margin, const RopeParticles& P,
+                                         const std::vector<RopeRange>& ropes, const RopeBodies& B,
+                                         const std::vector<RopeStepPin>& pins, bool pairs) {
+    contacts_.clear();
+    pairs_.clear();
+    const bool wantPairs = pairs && ropes.size() >= 2;
+    if (B.shapes.empty() && !wantPairs) return;
+    FindRopeBounds(dt, margin, P, ropes);
+    if (!B.shapes.empty()) FindContacts(dt, margin, P, ropes, B, pins);
+    if (wantPairs) FindPairs(dt, margin, P, ropes);
+}
+
+void RopeCollisionSolver::FindContacts(float dt, float margin, const RopeParticles& P,
+                                       const std::vector<RopeRange>& ropes, const RopeBodies& B,
+                                       const std::vector<RopeStepPin>& pins) {
     for (size_t s = 0; s < B.shapes.size(); ++s) {
         const RopeShape& shape = B.shapes[s];
         Bounds sb = ShapeBounds(shape, B.bodies[static_cast<size_t>(shape.body)], 0.0f);
@@ -141,8 +155,10 @@ void RopeCollisionSolver::FindContacts(float dt, float margin, const RopeParticl
     }
 }
 
-void RopeCollisionSolver::SolveContacts(RopeParticles& P, RopeBodies& B, float h, float maxDepenetration) {
-    const float maxDrift = maxDepenetration * h;
+void RopeCollisionSolver::SolveContacts(const RopeStepContext& ctx, float maxDepenetration) {
+    RopeParticles& P = ctx.particles;
+    RopeBodies& B = ctx.bodies;
+    const float maxDrift = maxDepenetration * ctx.h;
     for (const Contact& c : contacts_) {
         const RopeShape& shape = B.shapes[static_cast<size_t>(c.shape)];
         RopeBody& body = B.bodies[static_cast<size_t>(shape.body)];
@@ -193,18 +209,6 @@ void RopeCollisionSolver::SolveContacts(RopeParticles& P, RopeBodies& B, float h
 
 void RopeCollisionSolver::FindPairs(float dt, float margin, const RopeParticles& P,
                                     const std::vector<RopeRange>& ropes) {
-    pairs_.clear();
-    if (ropes.size() < 2) return;
-    ropeBounds_.resize(ropes.size());
-    for (size_t r = 0; r < ropes.size(); ++r) {
-        Bounds b{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
-        for (int n = 0; n < ropes[r].count; ++n) {
-            Bounds p = ParticleBounds(P, ropes[r].particles[n], dt, margin);
-            b.min = Min(b.min, p.min);
-            b.max = Max(b.max, p.max);
-        }
-        ropeBounds_[r] = b;
-    }
     for (size_t ra = 0; ra < ropes.size(); ++ra) {
         for (size_t rb = ra + 1; rb < ropes.size(); ++rb) {
             if (!ropeBounds_[ra].Overlaps(ropeBounds_[rb])) continue;

@@ -28,6 +28,7 @@
 #include "platform/core/Vec3.h"
 #include "platform/rope/RopeBody.h"
 #include "platform/rope/RopeParticles.h"
+#include "platform/rope/RopeStepContext.h"
 #include "platform/rope/RopeStepPin.h"
 
 class RopeCollisionSolver {
@@ -48,10 +49,11 @@ public:
     }
     static Hit Closest(const RopeShape& shape, const RopeBody& body, Vec3 point);
 
-    void FindContacts(float dt, float margin, const RopeParticles& particles, const std::vector<RopeRange>& ropes,
-                      const RopeBodies& bodies, const std::vector<RopeStepPin>& pins);
-    void FindPairs(float dt, float margin, const RopeParticles& particles, const std::vector<RopeRange>& ropes);
-    void SolveContacts(RopeParticles& particles, RopeBodies& bodies, float h, float maxDepenetration);
+    // This step's contact candidates (and, with `pairs`, particle-pair candidates), from every
+    // rope's swept bounds.
+    void FindCandidates(float dt, float margin, const RopeParticles& particles, const std::vector<RopeRange>& ropes,
+                        const RopeBodies& bodies, const std::vector<RopeStepPin>& pins, bool pairs);
+    void SolveContacts(const RopeStepContext& ctx, float maxDepenetration);
     void SolvePairs(RopeParticles& particles);
     int ContactCandidateCount() const { return static_cast<int>(contacts_.size()); }
     int PairCandidateCount() const { return static_cast<int>(pairs_.size()); }
@@ -72,6 +74,10 @@ private:
         }
     };
     Bounds ParticleBounds(const RopeParticles& P, int i, float dt, float margin) const;
+    void FindRopeBounds(float dt, float margin, const RopeParticles& P, const std::vector<RopeRange>& ropes);
+    void FindContacts(float dt, float margin, const RopeParticles& particles, const std::vector<RopeRange>& ropes,
+                      const RopeBodies& bodies, const std::vector<RopeStepPin>& pins);
+    void FindPairs(float dt, float margin, const RopeParticles& particles, const std::vector<RopeRange>& ropes);
     static Bounds ShapeBounds(const RopeShape& shape, const RopeBody& body, float margin);
 
     std::vector<Contact> contacts_;

@@ -74,22 +74,61 @@ void RopeSolver::OnDisable() {
 }
 
 void RopeSolver::OnDestroy() {
-    std::vector<Ref<Rope>> ropes = ropes_;
+    std::vector<Member> ropes = std::move(ropes_);
     ropes_.clear();
-    for (Ref<Rope>& r : ropes) {
-        if (Rope* rope = r.Get()) rope->DetachFromSolver();
+    for (Member& m : ropes) {
+        if (Rope* rope = m.rope.Get()) rope->DetachFromSolver();
     }
 }
 
 int RopeSolver::AddRope(Rope& rope) {
-    ropes_.push_back(Ref<Rope>(&rope));
+    Member m;
+    m.rope = Ref<Rope>(&rope);
+    m.id = nextRopeId_++;
+    ropes_.push_back(std::move(m));
     topologyDirty_ = true;
-    return nextRopeId_++;
+    return ropes_.back().id;
 }
 
 void RopeSolver::RemoveRope(Rope& rope) {
-    std::erase_if(ropes_, [&](const Ref<Rope>& r) { return r.Get() == &rope || !r; });
+    std::erase_if(ropes_, [&](const Member& m) { return m.rope.Get() == &rope || !m.rope; });
     topologyDirty_ = true;
+}
+
+RopeSolver::Member* RopeSolver::Find(const Rope& rope) {
+    for (Member& m : ropes_) {
+        if (m.rope.Get() == &rope) return &m;
+    }
+    return nullptr;
+}
+
+const RopeSolver::Member* RopeSolver::Find(const Rope& rope) const {
+    for (const Member& m : ropes_) {
+        if (m.rope.Get() == &rope) return &m;
+    }
+    return nullptr;
+}
+
+int RopeSolver::RebuildConstraints(const Rope& rope) {
+    Member* m = Find(rope);
+    if (!m) return 0;
+    return m->constraints.Build(rope.Elements(), particles_, m->id);
+}
+
+int RopeSolver::PieceCount(const Rope& rope) const {
+    const Member* m = Find(rope);
+    return m ? m->constraints.PieceCount() : 0;
+}
+
+void RopeSolver::EaseRestLengthChange(const Rope& rope, int link, float delta) {
+    Member* m = Find(rope);
+    if (!m || link < 0 || link >= static_cast<int>(m->constraints.links.size()) || !std::isfinite(delta)) return;
+    m->constraints.easedDelta += delta;
+    m->constraints.easedLink = link;
+}
+
+void RopeSolver::CancelRestLengthEase(const Rope& rope) {
+    if (Member* m = Find(rope)) m->constraints.CancelEase();
 }
 
 void RopeSolver::RebuildSimulated() {
@@ -112,15 +151,16 @@ void RopeSolver::Step(float dt, RopeBodies& bodies) {
         const float s1 = static_cast<float>(s + 1) / static_cast<float>(n);
         substepEnd_ = s1;
         for (RopeBody& b : bodies.bodies) b.BeginSubstep(s1, h);
+        const RopeStepContext ctx{particles_, bodies, pins_, h};
         Integrate(h);
         AlignPinnedParticles(bodies);
-        collisions_.SolveContacts(particles_, bodies, h, maxDepenetration);
+        collisions_.SolveContacts(ctx, maxDepenetration);
         if (particleCollisions) collisions_.SolvePairs(particles_);
         // Bending is soft: once per step is enough (XPBD compliance makes its stiffness independent
         // of how often it is projected).
         if (s == 0) SolveBending(dt);
-        SolvePins(bodies, h);
-        SolveChains(bodies, h);
+        SolvePins(ctx);
+        SolveChains(ctx);
         SolveBodyContacts(bodies);
         UpdateVelocities(h);
         for (RopeBody& b : bodies.bodies) b.EndSubstep(s1, h);
@@ -131,32 +171,31 @@ void RopeSolver::Step(float dt, RopeBodies& bodies) {
 }
 
 void RopeSolver::Prepare(float dt, RopeBodies& bodies) {
-    std::erase_if(ropes_, [](const Ref<Rope>& r) { return !r; });
+    std::erase_if(ropes_, [](const Member& m) { return !m.rope; });
     stepRopes_.clear();
     ranges_.clear();
-    for (const Ref<Rope>& r : ropes_) {
-        Rope* rope = r.Get();
+    for (Member& m : ropes_) {
+        Rope* rope = m.rope.Get();
         stepRopes_.push_back(rope);
-        ranges_.push_back({rope->solverIndices_.data(), rope->activeCount_});
-        std::fill(rope->linkLambda_.begin(), rope->linkLambda_.end(), 0.0f);
-        std::fill(rope->linkCarried_.begin(), rope->linkCarried_.end(), 0.0f);
-        std::fill(rope->linkImpulse_.begin(), rope->linkImpulse_.end(), 0.0f);
-        std::fill(rope->bendLambda_.begin(), rope->bendLambda_.end(), 0.0f);
+        ranges_.push_back({rope->SolverIndices().data(), rope->ActiveParticleCount()});
+        RopeConstraintData& c = m.constraints;
+        std::fill(c.linkLambda.begin(), c.linkLambda.end(), 0.0f);
+        std::fill(c.linkCarried.begin(), c.linkCarried.end(), 0.0f);
+        std::fill(c.linkImpulse.begin(), c.linkImpulse.end(), 0.0f);
+        std::fill(c.bendLambda.begin(), c.bendLambda.end(), 0.0f);
     }
     if (topologyDirty_) RebuildSimulated();
     GatherPins(bodies);
     for (RopeBody& b : bodies.bodies) b.BeginStep();
-    collisions_.FindContacts(dt, collisionMargin, particles_, ranges_, bodies, pins_);
-    if (particleCollisions) {
-        collisions_.FindPairs(dt, collisionMargin, particles_, ranges_);
-    }
+    collisions_.FindCandidates(dt, collisionMargin, particles_, ranges_, bodies, pins_, particleCollisions);
 }
 
 void RopeSolver::GatherPins(RopeBodies& bodies) {
     pins_.clear();
     for (size_t r = 0; r < stepRopes_.size(); ++r) {
         Rope& rope = *stepRopes_[r];
-        auto& batches = rope.pins_.Batches();
+        const int ropeId = ropes_[r].id;
+        auto& batches = rope.PinConstraints().Batches();
         for (size_t b = 0; b < batches.size(); ++b) {
             const auto& list = batches[b].Constraints();
             for (int p = 0; p < batches[b].ActiveConstraintCount(); ++p) {
@@ -164,7 +203,7 @@ void RopeSolver::GatherPins(RopeBodies& bodies) {
                 RopeCollider* collider = pin.collider.Get();
                 if (!collider || !collider->IsActiveAndEnabled()) continue;
                 int i = pin.particle;
-                if (!particles_.IsValid(i) || particles_.owners[static_cast<size_t>(i)] != rope.solverRopeId_ ||
+                if (!particles_.IsValid(i) || particles_.owners[static_cast<size_t>(i)] != ropeId ||
                     !particles_.active[static_cast<size_t>(i)]) {
                     continue;
                 }
@@ -236,71 +275,59 @@ void RopeSolver::AlignPinnedParticles(const RopeBodies& bodies) {
 }
 
 void RopeSolver::SolveBending(float h) {
-    for (Rope* rope : stepRopes_) {
-        if (rope->bends_.empty()) continue;
-        const float alpha = rope->bendCompliance / (h * h);
-        for (size_t j = 0; j < rope->bends_.size(); ++j) {
-            const Rope::Bend& bend = rope->bends_[j];
-            size_t a = static_cast<size_t>(bend.a), b = static_cast<size_t>(bend.b), c = static_cast<size_t>(bend.c);
-            Vec3 d = (particles_.positions[b] * 2.0f - particles_.positions[a] - particles_.positions[c]) / 3.0f;
+    for (size_t r = 0; r < ropes_.size(); ++r) {
+        RopeConstraintData& c = ropes_[r].constraints;
+        if (c.bends.empty()) continue;
+        const float alpha = stepRopes_[r]->bendCompliance / (h * h);
+        for (size_t j = 0; j < c.bends.size(); ++j) {
+            const RopeConstraintData::Bend& bend = c.bends[j];
+            size_t a = static_cast<size_t>(bend.a), b = static_cast<size_t>(bend.b), cc = static_cast<size_t>(bend.c);
+            Vec3 d = (particles_.positions[b] * 2.0f - particles_.positions[a] - particles_.positions[cc]) / 3.0f;
             float len = d.Length();
             if (len < 1e-9f) continue;
             Vec3 u = d / len;
-            float wa = particles_.inverseMasses[a], wb = particles_.inverseMasses[b], wc = particles_.inverseMasses[c];
+            float wa = particles_.inverseMasses[a], wb = particles_.inverseMasses[b], wc = particles_.inverseMasses[cc];
             float W = (wa + 4.0f * wb + wc) / 9.0f;
             if (!(W + alpha > 0.0f)) continue;
-            float& lambda = rope->bendLambda_[j];
+            float& lambda = c.bendLambda[j];
             float dl = (-len - alpha * lambda) / (W + alpha);
             lambda += dl;
             particles_.positions[a] -= u * (wa * dl / 3.0f);
             particles_.positions[b] += u * (wb * dl * 2.0f / 3.0f);
-            particles_.positions[c] -= u * (wc * dl / 3.0f);
+            particles_.positions[cc] -= u * (wc * dl / 3.0f);
         }
     }
 }
 
-void RopeSolver::SolvePins(RopeBodies& bodies, float h) {
+void RopeSolver::SolvePins(const RopeStepContext& ctx) {
     for (int it = 0; it < pinIterations; ++it) {
         for (RopeStepPin& pin : pins_) {
-            if (pin.merged) continue;
-            RopeBody& body = bodies.bodies[static_cast<size_t>(pin.body)];
-            size_t k = static_cast<size_t>(pin.particle);
-            float w = particles_.inverseMasses[k];
-            Vec3 target = body.PointWorld(pin.local);
-            Vec3 r = target - body.position;
-            float alpha = pin.compliance / (h * h);
-            RopeMat3 K = body.PointInverseMass(r) + RopeMat3::Identity() * (w + alpha);
-            Vec3 dl = K.Inverse() * ((target - particles_.positions[k]) - pin.lambda * alpha);
-            pin.lambda += dl;
-            particles_.positions[k] += dl * w;
-            body.ApplyPositionImpulse(-dl, r);
-            pin.impulse -= dl / h;
+            if (!pin.merged) pin.Project(ctx);
         }
     }
 }
 
-void RopeSolver::SolveChains(RopeBodies& bodies, float h) {
+void RopeSolver::SolveChains(const RopeStepContext& ctx) {
     for (int pass = 0; pass < distanceIterations; ++pass) {
-        RopeChainSolver::SnapMergedPins(pins_, particles_, bodies, h);
-        for (Rope* rope : stepRopes_) {
-            const int pieces = static_cast<int>(rope->pieceStart_.size());
+        RopeChainSolver::SnapMergedPins(ctx);
+        for (size_t r = 0; r < ropes_.size(); ++r) {
+            RopeConstraintData& c = ropes_[r].constraints;
+            const int pieces = c.PieceCount();
             for (int k = 0; k < pieces; ++k) {
-                int first = rope->pieceStart_[static_cast<size_t>(k)];
-                int end = k + 1 < pieces ? rope->pieceStart_[static_cast<size_t>(k) + 1]
-                                         : static_cast<int>(rope->links_.size());
+                int first = c.pieceStart[static_cast<size_t>(k)];
+                int end = c.PieceEnd(k);
                 RopeChainSolver::Piece piece;
-                piece.nodes = rope->nodes_.data() + first + k;
-                piece.links = rope->links_.data() + first;
-                piece.lambda = rope->linkLambda_.data() + first;
-                piece.carried = rope->linkCarried_.data() + first;
+                piece.nodes = c.nodes.data() + first + k;
+                piece.links = c.links.data() + first;
+                piece.lambda = c.linkLambda.data() + first;
+                piece.carried = c.linkCarried.data() + first;
                 piece.count = end - first;
-                piece.compliance = rope->stretchCompliance;
-                if (rope->easedLink_ >= first && rope->easedLink_ < end) {
-                    piece.easedLink = rope->easedLink_ - first;
-                    piece.easedOffset = -rope->easedDelta_ * (1.0f - substepEnd_);
+                piece.compliance = stepRopes_[r]->stretchCompliance;
+                if (c.easedLink >= first && c.easedLink < end) {
+                    piece.easedLink = c.easedLink - first;
+                    piece.easedOffset = -c.easedDelta * (1.0f - substepEnd_);
                 }
-                chains_.SolvePiece(piece, pass, pass + 1 == distanceIterations, longRangeAttachments, particles_,
-                                   bodies, pins_, h);
+                chains_.SolvePiece(piece, pass, pass + 1 == distanceIterations, longRangeAttachments, ctx);
             }
         }
     }
@@ -354,42 +381,45 @@ void RopeSolver::UpdateVelocities(float h) {
 
 void RopeSolver::EndSubstep(float h) {
     const float inv = 1.0f / h;
-    for (Rope* rope : stepRopes_) {
-        for (size_t j = 0; j < rope->linkLambda_.size(); ++j) {
+    for (Member& m : ropes_) {
+        RopeConstraintData& c = m.constraints;
+        for (size_t j = 0; j < c.linkLambda.size(); ++j) {
             // λ < 0 pulls the ends together: tension is −λ/h per substep as an impulse.
-            rope->linkImpulse_[j] -= (rope->linkLambda_[j] + rope->linkCarried_[j]) * inv;
-            rope->linkLambda_[j] = 0.0f;
-            rope->linkCarried_[j] = 0.0f;
+            c.linkImpulse[j] -= (c.linkLambda[j] + c.linkCarried[j]) * inv;
+            c.linkLambda[j] = 0.0f;
+            c.linkCarried[j] = 0.0f;
         }
-        std::fill(rope->bendLambda_.begin(), rope->bendLambda_.end(), 0.0f);
+        std::fill(c.bendLambda.begin(), c.bendLambda.end(), 0.0f);
     }
     for (RopeStepPin& pin : pins_) pin.lambda = Vec3{};
 }
 
 void RopeSolver::Finish(float dt) {
     const float inv = 1.0f / dt;
-    for (Rope* rope : stepRopes_) {
-        rope->easedLink_ = -1;
-        rope->easedDelta_ = 0.0f;
-        bool aligned = rope->elements_.size() == rope->links_.size();
-        for (size_t j = 0; j < rope->links_.size(); ++j) {
-            float tension = rope->linkImpulse_[j] * inv;
-            rope->links_[j].tension = tension;
-            if (aligned) rope->elements_[j].tension = tension;
+    for (size_t r = 0; r < ropes_.size(); ++r) {
+        RopeConstraintData& c = ropes_[r].constraints;
+        c.CancelEase();
+        std::vector<RopeElement>& elements = stepRopes_[r]->Elements();
+        bool aligned = elements.size() == c.links.size();
+        for (size_t j = 0; j < c.links.size(); ++j) {
+            float tension = c.linkImpulse[j] * inv;
+            c.links[j].tension = tension;
+            if (aligned) elements[j].tension = tension;
         }
     }
     // Pin forces, then the pins that broke (latest first, so earlier indices stay valid).
     for (const RopeStepPin& pin : pins_) {
         particles_.mergedPin[static_cast<size_t>(pin.particle)] = -1;
         RopePin& stored = stepRopes_[static_cast<size_t>(pin.rope)]
-                              ->pins_.Batches()[static_cast<size_t>(pin.batch)]
+                              ->PinConstraints()
+                              .Batches()[static_cast<size_t>(pin.batch)]
                               .Constraints()[static_cast<size_t>(pin.pin)];
         stored.force = pin.impulse.Length() * inv;
     }
     for (size_t k = pins_.size(); k-- > 0;) {
         const RopeStepPin& pin = pins_[k];
         RopePinBatch& batch =
-            stepRopes_[static_cast<size_t>(pin.rope)]->pins_.Batches()[static_cast<size_t>(pin.batch)];
+            stepRopes_[static_cast<size_t>(pin.rope)]->PinConstraints().Batches()[static_cast<size_t>(pin.batch)];
         if (batch.Constraints()[static_cast<size_t>(pin.pin)].force > pin.breakThreshold)
             batch.DeactivateConstraint(pin.pin);
     }

@@ -49,7 +49,9 @@
 #include "platform/rope/RopeBody.h"
 #include "platform/rope/RopeChainSolver.h"
 #include "platform/rope/RopeCollisionSolver.h"
+#include "platform/rope/RopeConstraintData.h"
 #include "platform/rope/RopeParticles.h"
+#include "platform/rope/RopeStepContext.h"
 #include "platform/rope/RopeStepPin.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/TypeRegistry.h"
@@ -82,18 +84,23 @@ public:
     // categories it collides with in the high 16 bits. Ignores an index the solver doesn't have.
     void SetParticleFilter(int solverIndex, int32_t filter);
 
-    // Ropes in the order they joined.
-    const std::vector<Ref<Rope>>& Ropes() const { return ropes_; }
-
     // One step of dt seconds with this step's bodies (RopeWorld fills them from the scene).
     void Step(float dt, RopeBodies& bodies);
     // Steps done so far.
     int64_t StepCount() const { return stepCount_; }
 
-    // Used by Rope.
-    int AddRope(Rope& rope);
+    // Used by Rope: membership, and the constraints the solver keeps for it.
+    int AddRope(Rope& rope);  // returns the rope's id (the owner of its particles)
     void RemoveRope(Rope& rope);
     void MarkTopologyChanged() { topologyDirty_ = true; }
+    // Rebuilds the rope's constraints from its elements; returns how many elements were left out
+    // (they name particles the rope doesn't have).
+    int RebuildConstraints(const Rope& rope);
+    int PieceCount(const Rope& rope) const;
+    // The rest length of link `link` changed by `delta` since the last step: the step eases it in
+    // over its substeps (see Rope::EaseRestLengthChange).
+    void EaseRestLengthChange(const Rope& rope, int link, float delta);
+    void CancelRestLengthEase(const Rope& rope);
 
 protected:
     void OnEnable() override;
@@ -102,13 +109,22 @@ protected:
     void DumpState(Json& out) const override;
 
 private:
+    // A member rope and the constraints kept for it.
+    struct Member {
+        Ref<Rope> rope;
+        int id = -1;
+        RopeConstraintData constraints;
+    };
+    Member* Find(const Rope& rope);
+    const Member* Find(const Rope& rope) const;
+
     void Prepare(float dt, RopeBodies& bodies);
     void GatherPins(RopeBodies& bodies);
     void Integrate(float h);
     void AlignPinnedParticles(const RopeBodies& bodies);
     void SolveBending(float h);
-    void SolvePins(RopeBodies& bodies, float h);
-    void SolveChains(RopeBodies& bodies, float h);
+    void SolvePins(const RopeStepContext& ctx);
+    void SolveChains(const RopeStepContext& ctx);
     void SolveBodyContacts(RopeBodies& bodies);
     void UpdateVelocities(float h);
     void EndSubstep(float h);
@@ -116,7 +132,7 @@ private:
     void RebuildSimulated();
 
     RopeParticles particles_;
-    std::vector<Ref<Rope>> ropes_;
+    std::vector<Member> ropes_;   // in the order they joined
     std::vector<int> simulated_;  // active particles, ascending
     bool topologyDirty_ = true;
     int nextRopeId_ = 0;
@@ -125,7 +141,7 @@ private:
     float substepEnd_ = 1.0f;  // fraction of the step at the end of the current substep
 
     // Step scratch; capacities are kept from step to step.
-    std::vector<Rope*> stepRopes_;
+    std::vector<Rope*> stepRopes_;  // ropes_[r].rope this step
     std::vector<RopeCollisionSolver::RopeRange> ranges_;
     std::vector<RopeStepPin> pins_;
     RopeChainSolver chains_;

@@ -5,6 +5,8 @@
 #include "platform/core/Vec3.h"
 #include "platform/rope/RopeMath.h"
 
+struct RopeStepContext;
+
 struct RopeStepPin {
     int particle = -1;
     int body = -1;
@@ -18,4 +20,8 @@ struct RopeStepPin {
     bool merged = false;
     RopeMat3 nodeInverseMass;  // of that node, refreshed every chain pass
     Vec3 r;                    // pin point − body centre, world, refreshed every chain pass
+
+    // Projects the particle onto the pin point (XPBD with compliance α̃ = compliance / h²,
+    // through the particle's and the body point's inverse masses), moving both.
+    void Project(const RopeStepContext& ctx);
 };

@@ -3,10 +3,10 @@
 // a blueprint of two control points, parented to the solver, filters written, pinned), and
 // measure it.
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "platform/physics/Rigidbody.h"
+#include "platform/rope/PinnedRope.h"
 #include "platform/rope/Rope.h"
 #include "platform/rope/RopeCollider.h"
 #include "platform/rope/RopeCursor.h"
@@ -18,8 +18,8 @@
 namespace ropetest {
 
 constexpr float kDt = 0.02f;
-constexpr int32_t kCollideWithAll = static_cast<int32_t>(0xFFFF0001u);
-constexpr int32_t kCollideWithNothing = 1;
+constexpr int32_t kCollideWithAll = PinnedRope::kCollidesWithEverything;
+constexpr int32_t kCollideWithNothing = PinnedRope::kCollidesWithNothing;
 
 struct RopeSetup {
     Vec3 a, b;            // world end points
@@ -39,23 +39,13 @@ inline float ResolutionFor(int particles, float length, float thickness) {
     return static_cast<float>(particles - 1) * 2.0f * thickness / length;
 }
 
+// Rigid, unbreakable pins on the first particle (to `start`) and the last active one (to `end`);
+// a null collider leaves that end free.
 inline void Pin(Rope& rope, RopeCollider* start, RopeCollider* end, Vec3 offA, Vec3 offB) {
-    RopePinConstraints& pins = rope.PinConstraints();
-    pins.RemoveAllBatches();
-    RopePinBatch batch;
-    const float inf = std::numeric_limits<float>::infinity();
-    int count = 0;
-    if (start) {
-        batch.AddConstraint(rope.SolverIndices()[0], start, offA, Quat::Identity(), 0.0f, 999.0f, inf);
-        ++count;
-    }
-    if (end) {
-        batch.AddConstraint(rope.SolverIndices()[static_cast<size_t>(rope.ActiveParticleCount() - 1)], end, offB,
-                            Quat::Identity(), 0.0f, 999.0f, inf);
-        ++count;
-    }
-    batch.SetActiveConstraintCount(count);
-    pins.AddBatch(batch);
+    PinnedRope definition;
+    definition.startOffset = offA;
+    definition.endOffset = offB;
+    definition.Pin(rope, start, end);
 }
 
 inline Rope& BuildRope(Scene& scene, RopeSolver& solver, const RopeSetup& setup) {
@@ -63,20 +53,20 @@ inline Rope& BuildRope(Scene& scene, RopeSolver& solver, const RopeSetup& setup)
     Rope& rope = *obj.AddComponent<Rope>();
     obj.AddComponent<RopeLineRenderer>();
     float length = Distance(setup.a, setup.b);
-    RopeBlueprint bp(length > 0 ? ResolutionFor(setup.particles, length, setup.thickness) : 1.0f, setup.thickness,
-                     setup.pooled);
-    Vec3 a = obj.GetTransform().InverseTransformPoint(setup.a);
-    Vec3 b = obj.GetTransform().InverseTransformPoint(setup.b);
-    bp.ClearPath();
-    Vec3 d = (b - a) * 0.25f;
-    bp.AddControlPoint(a, -d, d, {0, 1, 0}, setup.mass, setup.mass, 1, kCollideWithNothing, ColorRGBA::White(), "A");
-    bp.AddControlPoint(b, -d, d, {0, 1, 0}, setup.mass, setup.mass, 1, kCollideWithNothing, ColorRGBA::White(), "B");
-    bp.FlushEvents();
-    rope.SetBlueprint(bp);
+    PinnedRope definition;
+    definition.resolution = length > 0 ? ResolutionFor(setup.particles, length, setup.thickness) : 1.0f;
+    definition.thickness = setup.thickness;
+    definition.pooledParticles = setup.pooled;
+    definition.particleMass = setup.mass;
+    definition.particleFilter = setup.filter;
+    definition.startOffset = setup.startOffset;
+    definition.endOffset = setup.endOffset;
+    const Transform& t = obj.GetTransform();
+    rope.SetBlueprint(definition.Blueprint(t.InverseTransformPoint(setup.a), t.InverseTransformPoint(setup.b)));
     obj.GetTransform().SetParent(&solver.Object().GetTransform());
     obj.AddComponent<RopeCursor>()->cursorMu = 0.0f;
-    for (int i : rope.SolverIndices()) solver.SetParticleFilter(i, setup.filter);
-    if (setup.start || setup.end) Pin(rope, setup.start, setup.end, setup.startOffset, setup.endOffset);
+    definition.WriteParticleFilters(rope, solver);
+    if (setup.start || setup.end) definition.Pin(rope, setup.start, setup.end);
     return rope;
 }
 
