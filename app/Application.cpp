@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "app/OutcomeTracker.h"
 #include "app/Presentation.h"
 #include "app/ScriptPlayer.h"
 #include "common/EventManager.h"
@@ -41,31 +42,6 @@ std::string BundledLevelsDir() { return (fs::path(ROPEHAUL_SOURCE_DIR) / "levels
 namespace {
 
 constexpr long long kDefaultHeadlessFrames = 36000;
-
-// The level ending the outcome line reports: the first LEVEL_CLEAR or GAME_OVER of the scene
-// that ended last (later endings of the same scene don't change it, as in the game itself).
-struct OutcomeTracker {
-    std::string event = "none";
-    long long frame = -1;
-    bool sceneEnded = false;
-    bool untilHit = false;
-    std::optional<std::string> until;
-
-    void SceneLoaded() { sceneEnded = false; }
-    void Raised(EVENT_TYPE type, long long currentFrame) {
-        if (type != ::LEVEL_CLEAR && type != ::GAME_OVER) return;
-        std::string name(EnumName(type));
-        if (!sceneEnded) {
-            sceneEnded = true;
-            event = name;
-            frame = currentFrame;
-        }
-        if (until && (*until == "end" || *until == name)) untilHit = true;
-    }
-    std::string Line() const {
-        return frame < 0 ? "outcome: none" : "outcome: " + event + " at frame " + std::to_string(frame);
-    }
-};
 
 std::string ScreenText(Vec2 s) {
     return std::to_string(static_cast<int>(s.x)) + "x" + std::to_string(static_cast<int>(s.y));
@@ -102,6 +78,16 @@ void WarnAboutHeaderDifferences(const InputScript& script, const std::string& fi
         Log::Warning(script.Name() + " was recorded with stored level " + std::to_string(*header->levelNumber) +
                      ", replayed with stored level " + std::to_string(stored));
     }
+}
+
+// The dump's top level with "ending" before the objects, where a reader looks first.
+Json WithEnding(const Json& dump, const Json& ending) {
+    Json out = Json::object();
+    for (auto it = dump.begin(); it != dump.end(); ++it) {
+        if (it.key() == "objects") out["ending"] = ending;
+        out[it.key()] = it.value();
+    }
+    return out;
 }
 
 bool WriteFile(const std::string& path, const std::string& text) {
@@ -180,12 +166,13 @@ int Run(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks)
     }
     engine.Scenes().SetDisplayDir(cl.levels ? levelsDir : "levels");
 
-    OutcomeTracker outcome;
-    outcome.until = cl.until;
+    OutcomeTracker outcome(cl.until);
     auto onLoaded = Delegate<Scene&>::FromFunction([&](Scene&) { outcome.SceneLoaded(); });
     engine.Scenes().OnSceneLoaded.Subscribe(onLoaded);
-    auto onRaised = Delegate<EVENT_TYPE>::FromFunction(
-        [&](EVENT_TYPE type) { outcome.Raised(type, static_cast<long long>(engine.Time().frameCount)); });
+    auto onRaised = Delegate<EVENT_TYPE>::FromFunction([&](EVENT_TYPE type) {
+        outcome.Raised(type, static_cast<long long>(engine.Time().frameCount),
+                       Raiser::Now(engine.ActiveScene(), player ? player->Applying() : std::string()));
+    });
     EventManager::OnEventRaised.Subscribe(onRaised);
     struct Unsubscribe {
         Delegate<EVENT_TYPE> handler;
@@ -248,7 +235,7 @@ int Run(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks)
         if (player) player->ApplyPlayback(frame, engine);
         engine.RunFrame(frameDt);
         if (windowed) presentation.Present();
-        if (outcome.untilHit || presentation.QuitRequested()) break;
+        if (outcome.UntilHit() || presentation.QuitRequested()) break;
     }
     if (cl.record && !recorder.Good()) {
         std::cerr << "ropehaul: cannot write the recording " << *cl.record << "\n";
@@ -268,6 +255,7 @@ int Run(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks)
     if (cl.dump) {
         Scene* scene = engine.ActiveScene();
         Json dump = scene ? DumpScene(*scene, engine.Time().frameCount - 1, engine.Time().time) : Json::object();
+        if (Json ending = outcome.EndingJson(); !ending.is_null()) dump = WithEnding(dump, ending);
         if (!WriteFile(*cl.dump, PrettyJson(dump) + "\n")) {
             std::cerr << "ropehaul: cannot write the dump " << *cl.dump << "\n";
             return 1;

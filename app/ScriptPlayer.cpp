@@ -95,6 +95,7 @@ void ScriptPlayer::Apply(int64_t frame, Engine& engine) {
     }
     using K = ScriptEvent::Kind;
     for (const ScriptEvent* e : script_.EventsAt(frame)) {
+        applying_ = e;
         Scene* scene = engine.ActiveScene();
         switch (e->kind) {
             case K::Dt: break;
@@ -140,6 +141,11 @@ void ScriptPlayer::Apply(int64_t frame, Engine& engine) {
             case K::TimeScale: break;  // ApplyPlayback, before the frame
         }
     }
+    applying_ = nullptr;
+}
+
+std::string ScriptPlayer::Applying() const {
+    return applying_ ? script_.Name() + ":" + std::to_string(applying_->line) : std::string();
 }
 
 void ScriptPlayer::Call(const ScriptEvent& e, Engine& engine) const {
@@ -161,6 +167,7 @@ void ScriptPlayer::Call(const ScriptEvent& e, Engine& engine) const {
     if (!method) Fail(e, "call: " + e.component + " has no handler method \"" + e.method + "\"");
     ReadContext ctx{script_.Name() + ":" + std::to_string(e.line), "/call/arg", nullptr, &engine.Project()};
     try {
+        Scene::RunningScope running(*scene, *target);
         method->invoke(*target, e.arg ? &*e.arg : nullptr, ctx);
     } catch (const LoadError& error) {
         throw ScriptError(error.what());

@@ -22,6 +22,9 @@ public:
     void ApplyPlayback(int64_t frame, Engine& engine) const;
     // The frame's other events, in its input phase.
     void Apply(int64_t frame, Engine& engine);
+    // "file:line" of the event being applied now (what a `raise` line's event was raised by),
+    // else empty.
+    std::string Applying() const;
 
     // A device's own event (key, pointer, touch, axis) to the input state: the one way both a
     // script and the window's input backend feed it, so a recorded session replays exactly.
@@ -44,4 +47,5 @@ private:
     std::vector<PendingRelease> releases_;
     std::map<std::string, std::pair<int, Vec2>> pressed_;  // UI element -> touch id, position
     int nextTouchId_ = 1000;
+    const ScriptEvent* applying_ = nullptr;
 };

@@ -25,3 +25,37 @@ bool Component::IsRoutineRunning(RoutineHandle handle) const { return GetScene()
 
 GameTime& Component::Time() const { return GetEngine().Time(); }
 InputState& Component::Input() const { return GetEngine().Input(); }
+
+// Each hook runs with its component marked as the one running (Scene::RunningComponent).
+void ComponentHooks::Contact(Component& c, const ::Contact& contact) {
+    Scene::RunningScope running(c.GetScene(), c);
+    c.OnContact(contact);
+}
+void ComponentHooks::TriggerEnter(Component& c, Collider& other) {
+    Scene::RunningScope running(c.GetScene(), c);
+    c.OnTriggerEnter(other);
+}
+void ComponentHooks::TriggerStay(Component& c, Collider& other) {
+    Scene::RunningScope running(c.GetScene(), c);
+    c.OnTriggerStay(other);
+}
+void ComponentHooks::TriggerExit(Component& c, Collider& other) {
+    Scene::RunningScope running(c.GetScene(), c);
+    c.OnTriggerExit(other);
+}
+void ComponentHooks::PointerDown(Component& c) {
+    Scene::RunningScope running(c.GetScene(), c);
+    c.OnPointerDown();
+}
+void ComponentHooks::PointerHeld(Component& c) {
+    Scene::RunningScope running(c.GetScene(), c);
+    c.OnPointerHeld();
+}
+void ComponentHooks::PointerUp(Component& c) {
+    Scene::RunningScope running(c.GetScene(), c);
+    c.OnPointerUp();
+}
+void ComponentHooks::ParentChanged(Component& c) {
+    Scene::RunningScope running(c.GetScene(), c);
+    c.OnParentChanged();
+}

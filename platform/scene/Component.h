@@ -108,14 +108,14 @@ private:
 // through it.
 class ComponentHooks {
 public:
-    static void Contact(Component& c, const ::Contact& contact) { c.OnContact(contact); }
-    static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
-    static void TriggerStay(Component& c, Collider& other) { c.OnTriggerStay(other); }
-    static void TriggerExit(Component& c, Collider& other) { c.OnTriggerExit(other); }
-    static void PointerDown(Component& c) { c.OnPointerDown(); }
-    static void PointerHeld(Component& c) { c.OnPointerHeld(); }
-    static void PointerUp(Component& c) { c.OnPointerUp(); }
-    static void ParentChanged(Component& c) { c.OnParentChanged(); }
+    static void Contact(Component& c, const ::Contact& contact);
+    static void TriggerEnter(Component& c, Collider& other);
+    static void TriggerStay(Component& c, Collider& other);
+    static void TriggerExit(Component& c, Collider& other);
+    static void PointerDown(Component& c);
+    static void PointerHeld(Component& c);
+    static void PointerUp(Component& c);
+    static void ParentChanged(Component& c);
     static bool IsStarted(const Component& c) { return c.started_; }
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/GameTime.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 // Game time is a sum of frame times; a wait of exactly N frames' worth must not miss its frame
@@ -36,7 +37,12 @@ bool RoutineScheduler::Resume(Entry& e) {
     bool outerStop = stopRunning_;
     running_ = e.handle;
     stopRunning_ = false;
-    e.coroutine.resume();
+    if (Component* owner = e.owner.Get()) {
+        Scene::RunningScope scope(owner->GetScene(), *owner);
+        e.coroutine.resume();
+    } else {
+        e.coroutine.resume();
+    }
     bool stopped = stopRunning_;
     running_ = outer;
     stopRunning_ = outerStop;

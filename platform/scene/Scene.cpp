@@ -154,6 +154,7 @@ Component* Scene::AddComponent(SceneObject& object, const TypeInfo& type) {
 void Scene::Awaken(Component& c) {
     if (c.created_ || c.destroyed_) return;
     c.created_ = true;
+    RunningScope running(*this, c);
     c.OnCreate();
 }
 
@@ -167,6 +168,7 @@ void Scene::Enable(Component& c) {
         c.startQueued_ = true;
         startQueue_.emplace_back(&c);
     }
+    RunningScope running(*this, c);
     c.OnEnable();
 }
 
@@ -177,6 +179,7 @@ void Scene::Disable(Component& c) {
         updatables_[c.updateSlot_] = nullptr;
         updatablesDirty_ = true;
     }
+    RunningScope running(*this, c);
     c.OnDisable();
 }
 
@@ -184,6 +187,7 @@ void Scene::DestroyHooks(Component& c) {
     Disable(c);
     if (c.created_ && !c.destroyed_) {
         c.destroyed_ = true;
+        RunningScope running(*this, c);
         c.OnDestroy();
     }
     c.destroyed_ = true;
@@ -426,6 +430,7 @@ void Scene::RunPendingStarts() {
             c->startQueued_ = false;
             if (c->started_ || !c->enableCalled_) continue;  // re-queued when enabled again
             c->started_ = true;
+            RunningScope running(*this, *c);
             c->OnStart();
         }
     }
@@ -436,7 +441,10 @@ void Scene::ForEachUpdatable(Hook hook) {
     ++iterating_;
     for (size_t i = 0; i < updatables_.size(); ++i) {
         Component* c = updatables_[i];
-        if (c && c->started_) hook(*c);
+        if (c && c->started_) {
+            RunningScope running(*this, *c);
+            hook(*c);
+        }
     }
     --iterating_;
     CompactUpdatables();

@@ -94,6 +94,22 @@ public:
         for (SceneSystem* s : snapshot) fn(*s);
     }
 
+    // The component whose code the engine runs now — a hook, a routine, a UI binding, a
+    // script's call — or null. The designer's tools name it as the raiser of an event.
+    Component* RunningComponent() const { return running_; }
+    // Marks `c` as running for the scope's life; scopes nest.
+    class RunningScope {
+    public:
+        RunningScope(Scene& scene, Component& c) : scene_(scene), previous_(scene.running_) { scene.running_ = &c; }
+        ~RunningScope() { scene_.running_ = previous_; }
+        RunningScope(const RunningScope&) = delete;
+        RunningScope& operator=(const RunningScope&) = delete;
+
+    private:
+        Scene& scene_;
+        Component* previous_;
+    };
+
     // Frame phases, called by the Engine in the documented order.
     void RunPendingStarts();
     void RunFixedUpdate();
@@ -155,4 +171,5 @@ private:
     std::vector<Component*> loadingComponents_;
     bool loading_ = false;
     bool unloading_ = false;
+    Component* running_ = nullptr;
 };

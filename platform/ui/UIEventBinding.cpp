@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/LoadError.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeRegistry.h"
 
@@ -23,6 +24,7 @@ void UIEventBinding::Invoke(std::string_view where) const {
     }
     ReadContext ctx{std::string(where), "/arg", nullptr, nullptr};
     try {
+        Scene::RunningScope running(c->GetScene(), *c);
         m->invoke(*c, arg ? &*arg : nullptr, ctx);
     } catch (const LoadError& e) {
         Log::Error(e.what());

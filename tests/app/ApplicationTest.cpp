@@ -5,6 +5,7 @@
 
 #include "app/Application.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Json.h"
 #include "tests/support/TestEngine.h"
 
 namespace fs = std::filesystem;
@@ -140,5 +141,39 @@ TEST(Application, StoredLevelWithoutSceneFallsBackToLevelZero) {
             EXPECT_NE(r.err.find("[warning] stored level " + std::string(stored)), std::string::npos);
             EXPECT_NE(ReadTextFile(data.File("settings.json")).find("\"levelNumber\": 0"), std::string::npos);
         }
+    }
+}
+
+// Every ending is logged with its frame and what raised it, and the dump names the one that
+// counts: the component whose hook raised it, or the script line.
+TEST(Application, EveryEndingNamesWhatRaisedIt) {
+    const std::string solutions = std::string(ROPEHAUL_SOURCE_DIR) + "/levels/solutions/";
+    const std::string diagnostics = kTests + "/inputs/diagnostics.jsonl";
+    struct Case {
+        std::vector<std::string> args;
+        std::string log;
+        Json raisedBy;
+    } cases[] = {
+        {{"--scene", "_Level0", "--input", solutions + "_Level0.win.jsonl"},
+         "LEVEL_CLEAR at frame ",
+         {{"object", "Goal"}, {"component", "GoalTrigger"}}},
+        {{"--scene", "_Level0", "--input", solutions + "_Level0.lose.jsonl"},
+         "GAME_OVER at frame ",
+         {{"object", "Rock"}, {"component", "Obstacle"}}},
+        {{"--levels", kTests + "/scenes", "--scene", "Diagnostics", "--input", diagnostics},
+         "LEVEL_CLEAR at frame 8, raised by the input script " + diagnostics + ":3",
+         {{"script", diagnostics + ":3"}}},
+    };
+    for (const Case& c : cases) {
+        TempDir data;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(),
+                    {"--headless", "--until", "end", "--data-dir", data.Path(), "--dump", data.File("d.json")});
+        RunResult r = RunRopehaul(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.err.find(c.log), std::string::npos) << r.err;
+        Json dump = Json::parse(ReadTextFile(data.File("d.json")));
+        EXPECT_EQ(dump["ending"]["raisedBy"], c.raisedBy) << c.log;
+        EXPECT_EQ(dump["ending"]["frame"], dump["frame"]);  // --until end: the last frame run
     }
 }

@@ -269,9 +269,11 @@ TEST(RecordReplay, PausesAndStepsReplayExactlyAndTheHeaderIsAdopted) {
         size_t at = out.rfind("outcome: LEVEL_CLEAR at frame ");
         return at == std::string::npos ? -1 : std::stoi(out.substr(at + 30));
     };
-    auto withoutFrame = [](std::string dump) {
-        size_t at = dump.find("\"frame\": ");
-        return at == std::string::npos ? dump : dump.erase(at, dump.find('\n', at) - at);
+    auto withoutFrame = [](const std::string& text) {
+        Json dump = Json::parse(text);
+        dump.erase("frame");
+        dump["ending"].erase("frame");
+        return dump;
     };
     int code = -1;
     std::string plain = run({"--input", dir.File("plain.jsonl"), "--screen", "600x1000", "--dump",
