@@ -27,10 +27,6 @@ void CameraManager::OnCreate() {
     EventManager::Listen(subscriptions_, ::GAME_OVER, onGameOver);
 }
 
-void CameraManager::OnEnable() { subscriptions_.SubscribeAll(); }
-
-void CameraManager::OnDisable() { subscriptions_.UnsubscribeAll(); }
-
 void CameraManager::OnStart() {
     FollowCamera* camera = followCamera.Get();
     if (!camera) {

@@ -18,9 +18,7 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnEnable() override;
     void OnStart() override;
-    void OnDisable() override;
 
 private:
     void Started() {}
@@ -28,7 +26,6 @@ private:
     void GameOver() {}
 
     Callback onStarted, onCleared, onGameOver;
-    Subscriptions subscriptions_;
 };
 
 }  // namespace VORLA_COMMON

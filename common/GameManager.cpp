@@ -31,10 +31,6 @@ void GameManager::OnCreate() {
     EventManager::Listen(subscriptions_, TAPPED_START, onStarted);
 }
 
-void GameManager::OnEnable() { subscriptions_.SubscribeAll(); }
-
-void GameManager::OnDisable() { subscriptions_.UnsubscribeAll(); }
-
 void GameManager::OnStart() {
     ISettingsStore& settings = GetEngine().Settings();
     int32_t n = settings.GetInt(keyLevelNumber, 0);

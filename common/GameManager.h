@@ -27,15 +27,12 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnEnable() override;
     void OnStart() override;
-    void OnDisable() override;
 
 private:
     void Started() {}
 
     Callback onStarted;
-    Subscriptions subscriptions_;
 };
 
 }  // namespace VORLA_COMMON

@@ -31,10 +31,6 @@ void GameStateManager::OnCreate() {
     EventManager::Listen(subscriptions_, ::GAME_OVER, onGameOver);
 }
 
-void GameStateManager::OnEnable() { subscriptions_.SubscribeAll(); }
-
-void GameStateManager::OnDisable() { subscriptions_.UnsubscribeAll(); }
-
 void GameStateManager::Started() { gameState = GAME_ACTIVE; }
 
 void GameStateManager::Cleared() {

@@ -21,8 +21,6 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnEnable() override;
-    void OnDisable() override;
 
 private:
     void Started();
@@ -30,7 +28,6 @@ private:
     void GameOver();
 
     Callback onStarted, onCleared, onGameOver;
-    Subscriptions subscriptions_;
 };
 
 }  // namespace VORLA_COMMON

@@ -13,8 +13,6 @@ void Test1::OnCreate() {
     onStarted = Callback::Bind<&Test1::SomeFunction>(this);
     EventManager::Listen(subscriptions_, TAPPED_START, onStarted);
 }
-void Test1::OnEnable() { subscriptions_.SubscribeAll(); }
-void Test1::OnDisable() { subscriptions_.UnsubscribeAll(); }
 void Test1::SomeFunction() { Log::Info("Some Function"); }
 
 }  // namespace VORLA_COMMON

@@ -10,13 +10,10 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnEnable() override;
-    void OnDisable() override;
 
 private:
     void SomeFunction();
     Callback onStarted;
-    Subscriptions subscriptions_;
 };
 
 }  // namespace VORLA_COMMON

@@ -24,8 +24,4 @@ void TutorialManager::OnCreate() {
     EventManager::Listen(subscriptions_, TUTORIAL_HIDE, onTutorialHide);
 }
 
-void TutorialManager::OnEnable() { subscriptions_.SubscribeAll(); }
-
-void TutorialManager::OnDisable() { subscriptions_.UnsubscribeAll(); }
-
 }  // namespace VORLA_COMMON

@@ -20,9 +20,6 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    Subscriptions subscriptions_;
 };
 
 }  // namespace VORLA_COMMON

@@ -53,10 +53,6 @@ void UIManager::OnCreate() {
     EventManager::Listen(subscriptions_, ::GAME_OVER, onGameOver);
 }
 
-void UIManager::OnEnable() { subscriptions_.SubscribeAll(); }
-
-void UIManager::OnDisable() { subscriptions_.UnsubscribeAll(); }
-
 void UIManager::OnStart() { Show(panelDialogueStart, true, "panelDialogueStart"); }
 
 void UIManager::Show(const Ref<SceneObject>& panel, bool visible, const char* field) const {

@@ -45,13 +45,10 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnEnable() override;
     void OnStart() override;
-    void OnDisable() override;
 
 private:
     void Show(const Ref<SceneObject>& panel, bool visible, const char* field) const;
-    Subscriptions subscriptions_;
 };
 
 }  // namespace VORLA_COMMON

@@ -40,10 +40,6 @@ void ControlsScript::OnCreate() {
                        LevelData::NoMorePullers::Bind<&ControlsScript::PullersFinished>(this));
 }
 
-void ControlsScript::OnEnable() { subscriptions_.SubscribeAll(); }
-
-void ControlsScript::OnDisable() { subscriptions_.UnsubscribeAll(); }
-
 std::optional<Vec3> ControlsScript::GroundUnderPointer() const {
     Camera* camera = Camera::Main(GetScene());
     if (!camera) return std::nullopt;

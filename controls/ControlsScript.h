@@ -23,9 +23,7 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnEnable() override;
     void OnUpdate() override;
-    void OnDisable() override;
 
 private:
     void TouchControl();
@@ -38,7 +36,6 @@ private:
     void PullersFinished() {}
 
     Callback onStarted, onCleared, onGameOver;
-    Subscriptions subscriptions_;
 };
 
 }  // namespace VORLA_CONTROLS

@@ -37,10 +37,6 @@ void MainObjectPulled::OnCreate() {
     EventManager::Listen(subscriptions_, GAME_OVER, onGameOver);
 }
 
-void MainObjectPulled::OnEnable() { subscriptions_.SubscribeAll(); }
-
-void MainObjectPulled::OnDisable() { subscriptions_.UnsubscribeAll(); }
-
 void MainObjectPulled::OnUpdate() {
     if (!GameStateManager::IsGameActive("MainObjectPulled")) return;
     ObjectToPull* pulled = objectToPull.Get();

@@ -38,9 +38,7 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnEnable() override;
     void OnUpdate() override;
-    void OnDisable() override;
 
 private:
     void Started() {}
@@ -49,5 +47,4 @@ private:
 
     Callback onStarted, onCleared, onGameOver;
     bool reportedMissingAttach_ = false;  // a malformed level is reported once, not every frame
-    Subscriptions subscriptions_;
 };

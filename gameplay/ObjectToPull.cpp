@@ -47,10 +47,6 @@ void ObjectToPull::OnCreate() {
     EventManager::Listen(subscriptions_, GAME_OVER, onGameOver);
 }
 
-void ObjectToPull::OnEnable() { subscriptions_.SubscribeAll(); }
-
-void ObjectToPull::OnDisable() { subscriptions_.UnsubscribeAll(); }
-
 void ObjectToPull::OnStart() { currentUpForce = upForceFlying; }
 
 void ObjectToPull::Started() {

@@ -36,10 +36,8 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnEnable() override;
     void OnStart() override;
     void OnUpdate() override;
-    void OnDisable() override;
     void OnContact(const Contact& contact) override;
 
 private:
@@ -54,5 +52,4 @@ private:
     Ref<Rigidbody> body_;
     Ref<RopeRigidbody> ropeBody_;
     Ref<ConstantForce> constantForce_;
-    Subscriptions subscriptions_;
 };

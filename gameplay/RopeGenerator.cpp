@@ -78,10 +78,6 @@ void RopeGenerator::OnCreate() {
     subscriptions_.Add(RopeHolder::OnAddedRope, RopeHolder::AddedRope::Bind<&RopeGenerator::AddedRope>(this));
 }
 
-void RopeGenerator::OnEnable() { subscriptions_.SubscribeAll(); }
-
-void RopeGenerator::OnDisable() { subscriptions_.UnsubscribeAll(); }
-
 void RopeGenerator::OnStart() {
     ropeStrainMaxValueBeforeTearing = 50.0f;
     StartRoutine(Arm());

@@ -61,10 +61,8 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnEnable() override;
     void OnStart() override;
     void OnUpdate() override;
-    void OnDisable() override;
 
 private:
     // How this generator builds its ropes (the blueprint values come from the puller template).
@@ -79,5 +77,4 @@ private:
     Routine WaitBeforeCut();
 
     Callback onStarted, onCleared, onGameOver;
-    Subscriptions subscriptions_;
 };

@@ -44,10 +44,6 @@ void RopeHolder::OnCreate() {
     subscriptions_.Add(ObjectToPull::OnCutRope, ObjectToPull::CutRope::Bind<&RopeHolder::CutRope>(this));
 }
 
-void RopeHolder::OnEnable() { subscriptions_.SubscribeAll(); }
-
-void RopeHolder::OnDisable() { subscriptions_.UnsubscribeAll(); }
-
 float RopeHolder::ScaledRetractSpeed() const {
     RopeGenerator* generator = ropeGenerator.Get();
     return ropeRetractSpeedFinal * (generator ? generator->retractMultiple : 0.0f);

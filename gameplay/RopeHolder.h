@@ -41,14 +41,10 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnEnable() override;
     void OnUpdate() override;
-    void OnDisable() override;
 
 private:
     // Subscribed to the cut channels for the interface's sake; stopping is the generator's job
     // (it sets isCut when it cuts this holder's rope).
     void CutRope() {}
-
-    Subscriptions subscriptions_;
 };

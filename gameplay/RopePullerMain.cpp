@@ -54,10 +54,6 @@ void RopePullerMain::OnCreate() {
     EventManager::Listen(subscriptions_, GAME_OVER, onGameOver);
 }
 
-void RopePullerMain::OnEnable() { subscriptions_.SubscribeAll(); }
-
-void RopePullerMain::OnDisable() { subscriptions_.UnsubscribeAll(); }
-
 void RopePullerMain::OnStart() {
     clipsetController = Ref<ClipsetController>(GetComponent<ClipsetController>());
     if (isCreatedByUser) CreateRope();

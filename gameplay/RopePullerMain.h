@@ -40,10 +40,8 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnEnable() override;
     void OnStart() override;
     void OnUpdate() override;
-    void OnDisable() override;
     void OnPointerDown() override { CreateRope(); }
 
 private:
@@ -58,5 +56,4 @@ private:
     void GameOver();
 
     Callback onStarted, onCleared, onGameOver;
-    Subscriptions subscriptions_;
 };

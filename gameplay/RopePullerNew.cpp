@@ -21,10 +21,6 @@ void RopePullerNew::OnCreate() {
                        MainObjectPulled::PullerAttached::Bind<&RopePullerNew::StartPulling>(this));
 }
 
-void RopePullerNew::OnEnable() { subscriptions_.SubscribeAll(); }
-
-void RopePullerNew::OnDisable() { subscriptions_.UnsubscribeAll(); }
-
 void RopePullerNew::SetUp() {
     if (SceneObject* t = target.Get()) GetTransform().LookAt(t->GetTransform().Position(), Vec3::Up());
     pullDir = GetTransform().Forward();

@@ -17,12 +17,8 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnEnable() override;
     void OnUpdate() override;
-    void OnDisable() override;
 
 private:
     void StartPulling() { SetUp(); }
-
-    Subscriptions subscriptions_;
 };

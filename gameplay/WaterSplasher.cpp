@@ -15,10 +15,6 @@ void WaterSplasher::OnCreate() {
     subscriptions_.Add(RopeHolder::OnAddedRope, RopeHolder::AddedRope::Bind<&WaterSplasher::StartFollowing>(this));
 }
 
-void WaterSplasher::OnEnable() { subscriptions_.SubscribeAll(); }
-
-void WaterSplasher::OnDisable() { subscriptions_.UnsubscribeAll(); }
-
 void WaterSplasher::StartFollowing(Vec3, Ref<SceneObject>) { isFollowing = true; }
 
 void WaterSplasher::OnUpdate() {

@@ -10,12 +10,8 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnEnable() override;
     void OnUpdate() override;
-    void OnDisable() override;
 
 private:
     void StartFollowing(Vec3 d, Ref<SceneObject> ropeHolder);
-
-    Subscriptions subscriptions_;
 };

@@ -13,11 +13,9 @@ namespace {
 template <class Hook>
 void Send(SceneObject& object, Hook hook) {
     if (!object.ActiveInHierarchy()) return;
-    std::vector<Ref<Component>> components;
-    for (const auto& c : object.Components()) components.emplace_back(c.get());
-    for (const Ref<Component>& ref : components) {
-        if (Component* c = ref.Get(); c && c->IsActiveAndEnabled()) hook(*c);
-    }
+    object.ForEachComponent([&](Component& c) {
+        if (c.IsActiveAndEnabled()) hook(c);
+    });
 }
 }  // namespace
 

@@ -21,13 +21,9 @@ void ForEachReceiver(Collider& collider, Fn fn) {
     if (Rigidbody* rb = collider.AttachedRigidbody(); rb && &rb->Object() != objects[0]) objects[1] = &rb->Object();
     for (SceneObject* o : objects) {
         if (!o || !o->ActiveInHierarchy() || o->IsDestroyPending()) continue;
-        std::vector<Ref<Component>> components;
-        components.reserve(o->Components().size());
-        for (const auto& c : o->Components()) components.emplace_back(c.get());
-        for (const Ref<Component>& ref : components) {
-            Component* c = ref.Get();
-            if (c && c->IsActiveAndEnabled() && !o->IsDestroyPending()) fn(*c);
-        }
+        o->ForEachComponent([&](Component& c) {
+            if (c.IsActiveAndEnabled() && !o->IsDestroyPending()) fn(c);
+        });
     }
 }
 

@@ -10,7 +10,9 @@ const TypeInfo& Component::Type() const { return *type_; }
 
 void Component::SetEnabled(bool enabled) { object_->GetScene().SetComponentEnabled(*this, enabled); }
 
-bool Component::IsActiveAndEnabled() const { return enabled_ && !destroyed_ && object_->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled_ && lifecycle_ != Lifecycle::Destroyed && object_->ActiveInHierarchy();
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     return GetScene().Routines().Start(*this, std::move(routine));

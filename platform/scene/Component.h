@@ -87,21 +87,30 @@ protected:
     virtual void OnPointerUp() {}
     virtual void OnParentChanged() {}
 
+    // What a listener subscribes to while it is active and enabled: add each subscription once,
+    // in OnCreate; the scene subscribes them all just before OnEnable and removes exactly the same
+    // ones just after OnDisable, in list order (which is the order listeners run in).
+    Subscriptions subscriptions_;
+
 private:
     friend class Scene;
     friend class ComponentHooks;
 
+    // Where the component is in its life, kept by its Scene:
+    //   New --OnCreate--> Disabled --OnEnable--> Waiting --OnStart--> Running
+    //   Waiting --OnDisable--> Disabled;  Running --OnDisable--> Stopped --OnEnable--> Running
+    //   any state --(OnDisable if enabled, OnDestroy if created)--> Destroyed
+    enum class Lifecycle : uint8_t { New, Disabled, Waiting, Running, Stopped, Destroyed };
+    bool IsCreated() const { return lifecycle_ != Lifecycle::New && lifecycle_ != Lifecycle::Destroyed; }
+    bool IsEnableCalled() const { return lifecycle_ == Lifecycle::Waiting || lifecycle_ == Lifecycle::Running; }
+    bool IsStarted() const { return lifecycle_ == Lifecycle::Running || lifecycle_ == Lifecycle::Stopped; }
+
     SceneObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
     bool enabled_ = true;
-    // Lifecycle bookkeeping, owned by Scene.
-    bool created_ = false;
-    bool enableCalled_ = false;
-    bool started_ = false;
-    bool startQueued_ = false;
-    bool destroyPending_ = false;
-    bool destroyed_ = false;
-    size_t updateSlot_ = 0;  // index in the scene's update list while enabled
+    Lifecycle lifecycle_ = Lifecycle::New;
+    bool destroyPending_ = false;  // Destroy was asked; it happens at the end of the frame
+    size_t updateSlot_ = 0;        // index in the scene's update list while enabled
 };
 
 // The engine's side door to the protected hooks: physics, input and UI deliver their events
@@ -116,7 +125,7 @@ public:
     static void PointerHeld(Component& c);
     static void PointerUp(Component& c);
     static void ParentChanged(Component& c);
-    static bool IsStarted(const Component& c) { return c.started_; }
+    static bool IsStarted(const Component& c) { return c.IsStarted(); }
 };
 
 #include "platform/scene/SceneObject.h"
@@ -124,4 +133,14 @@ public:
 template <class T>
 T* Component::GetComponent() const {
     return object_->GetComponent<T>();
+}
+
+template <class Hook>
+void SceneObject::ForEachComponent(Hook hook) const {
+    std::vector<Ref<Component>> snapshot;
+    snapshot.reserve(components_.size());
+    for (const auto& c : components_) snapshot.emplace_back(c.get());
+    for (const Ref<Component>& ref : snapshot) {
+        if (Component* c = ref.Get()) hook(*c);
+    }
 }

@@ -117,11 +117,9 @@ void Scene::Reparent(SceneObject& object, SceneObject* parent) {
     if (loading_ || object.prototype_) return;  // hooks come with FinishLoad
     if (wasActive && !nowActive) DeactivateSubtree(object);
     if (!wasActive && nowActive) ActivateSubtree(object);
-    std::vector<Component*> comps;
-    for (auto& c : object.components_) comps.push_back(c.get());
-    for (Component* c : comps) {
-        if (c->created_ && !c->destroyed_) ComponentHooks::ParentChanged(*c);
-    }
+    object.ForEachComponent([](Component& c) {
+        if (c.IsCreated()) ComponentHooks::ParentChanged(c);
+    });
 }
 
 void Scene::MoveRoot(SceneObject& object, size_t index) {
@@ -152,45 +150,52 @@ Component* Scene::AddComponent(SceneObject& object, const TypeInfo& type) {
 }
 
 void Scene::Awaken(Component& c) {
-    if (c.created_ || c.destroyed_) return;
-    c.created_ = true;
+    using L = Component::Lifecycle;
+    if (c.lifecycle_ != L::New) return;
+    c.lifecycle_ = L::Disabled;
     RunningScope running(*this, c);
     c.OnCreate();
 }
 
 void Scene::Enable(Component& c) {
-    if (!c.created_ || c.enableCalled_ || c.destroyed_ || c.destroyPending_) return;
-    if (!c.enabled_ || !c.object_->ActiveInHierarchy()) return;
-    c.enableCalled_ = true;
+    using L = Component::Lifecycle;
+    if (c.lifecycle_ != L::Disabled && c.lifecycle_ != L::Stopped) return;
+    if (c.destroyPending_ || !c.enabled_ || !c.object_->ActiveInHierarchy()) return;
     c.updateSlot_ = updatables_.size();
     updatables_.push_back(&c);
-    if (!c.started_ && !c.startQueued_) {
-        c.startQueued_ = true;
+    if (c.lifecycle_ == L::Disabled) {
+        // Queued again if it was disabled and enabled before its start: the first entry wins.
+        c.lifecycle_ = L::Waiting;
         startQueue_.emplace_back(&c);
+    } else {
+        c.lifecycle_ = L::Running;
     }
+    c.subscriptions_.SubscribeAll();
     RunningScope running(*this, c);
     c.OnEnable();
 }
 
 void Scene::Disable(Component& c) {
-    if (!c.enableCalled_) return;
-    c.enableCalled_ = false;
+    using L = Component::Lifecycle;
+    if (!c.IsEnableCalled()) return;
+    c.lifecycle_ = c.lifecycle_ == L::Waiting ? L::Disabled : L::Stopped;
     if (c.updateSlot_ < updatables_.size() && updatables_[c.updateSlot_] == &c) {
         updatables_[c.updateSlot_] = nullptr;
         updatablesDirty_ = true;
     }
     RunningScope running(*this, c);
     c.OnDisable();
+    c.subscriptions_.UnsubscribeAll();
 }
 
 void Scene::DestroyHooks(Component& c) {
     Disable(c);
-    if (c.created_ && !c.destroyed_) {
-        c.destroyed_ = true;
+    bool created = c.IsCreated();
+    c.lifecycle_ = Component::Lifecycle::Destroyed;
+    if (created) {
         RunningScope running(*this, c);
         c.OnDestroy();
     }
-    c.destroyed_ = true;
     routines_.StopAll(c);
 }
 
@@ -225,25 +230,18 @@ void Scene::ActivateSubtree(SceneObject& root) {
     std::vector<SceneObject*> objs;
     CollectSubtree(root, objs);
     for (SceneObject* o : objs) {
-        if (!o->ActiveInHierarchy()) continue;
-        std::vector<Component*> comps;
-        for (auto& c : o->components_) comps.push_back(c.get());
-        for (Component* c : comps) {
-            if (!o->ActiveInHierarchy()) break;  // a hook switched it off again
-            Awaken(*c);
-            Enable(*c);
-        }
+        o->ForEachComponent([&](Component& c) {
+            if (!o->ActiveInHierarchy()) return;  // a hook switched it off again
+            Awaken(c);
+            Enable(c);
+        });
     }
 }
 
 void Scene::DeactivateSubtree(SceneObject& root) {
     std::vector<SceneObject*> objs;
     CollectSubtree(root, objs);
-    for (SceneObject* o : objs) {
-        std::vector<Component*> comps;
-        for (auto& c : o->components_) comps.push_back(c.get());
-        for (Component* c : comps) Disable(*c);
-    }
+    for (SceneObject* o : objs) o->ForEachComponent([&](Component& c) { Disable(c); });
 }
 
 void Scene::BeginLoad() { loading_ = true; }
@@ -255,15 +253,11 @@ void Scene::FinishLoad() {
     std::unordered_set<Component*> pending(loadingComponents_.begin(), loadingComponents_.end());
     loadingComponents_.clear();
     for (SceneObject* o : AllObjects(true)) {
-        std::vector<Component*> comps;
-        for (auto& c : o->components_) {
-            if (pending.count(c.get())) comps.push_back(c.get());
-        }
-        for (Component* c : comps) {
-            if (!c->object_->ActiveInHierarchy()) break;
-            Awaken(*c);
-            Enable(*c);
-        }
+        o->ForEachComponent([&](Component& c) {
+            if (!pending.count(&c) || !o->ActiveInHierarchy()) return;
+            Awaken(c);
+            Enable(c);
+        });
     }
 }
 
@@ -427,9 +421,8 @@ void Scene::RunPendingStarts() {
         for (const Ref<Component>& ref : batch) {
             Component* c = ref.Get();
             if (!c) continue;
-            c->startQueued_ = false;
-            if (c->started_ || !c->enableCalled_) continue;  // re-queued when enabled again
-            c->started_ = true;
+            if (c->lifecycle_ != Component::Lifecycle::Waiting) continue;  // re-queued when enabled again
+            c->lifecycle_ = Component::Lifecycle::Running;
             RunningScope running(*this, *c);
             c->OnStart();
         }
@@ -441,7 +434,7 @@ void Scene::ForEachUpdatable(Hook hook) {
     ++iterating_;
     for (size_t i = 0; i < updatables_.size(); ++i) {
         Component* c = updatables_[i];
-        if (c && c->started_) {
+        if (c && c->IsStarted()) {
             RunningScope running(*this, *c);
             hook(*c);
         }

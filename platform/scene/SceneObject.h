@@ -89,6 +89,11 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Calls hook(component) for each component the object has when the call begins, in order,
+    // skipping any destroyed on the way. The walk is over a snapshot, so a hook may add
+    // components or change what is active (defined in Component.h).
+    template <class Hook>
+    void ForEachComponent(Hook hook) const;
 
 private:
     friend class Scene;
