@@ -71,10 +71,16 @@ TEST(Goal, UsedUpTimeClearsAtOnceButNotAfterACrash) {
     auto counter = Delegate<>::FromFunction([&] { ++cuts; });
     GoalTrigger::OnCutRope.Subscribe(counter);
     EventManager::TriggerEvent(GAME_OVER);
+    // The state manager ignores a late clear anyway: count what the goal raises.
+    int clears = 0;
+    auto clearCounter = Delegate<EVENT_TYPE>::FromFunction([&](EVENT_TYPE e) { clears += e == ::LEVEL_CLEAR; });
+    EventManager::OnEventRaised.Subscribe(clearCounter);
     Move(t, "Probe", {40, 2, 0});
     t.RunFrames(10, 0.02f);
-    EXPECT_EQ(State(), GAME_STATE::GAME_OVER);  // no LEVEL_CLEAR after the loss ...
-    EXPECT_GT(cuts, 0);                         // ... but the ropes are cut
+    EXPECT_EQ(clears, 0);  // no LEVEL_CLEAR after the loss ...
+    EXPECT_GT(cuts, 0);    // ... but the ropes are cut
+    EXPECT_EQ(State(), GAME_STATE::GAME_OVER);
+    EventManager::OnEventRaised.Unsubscribe(clearCounter);
     GoalTrigger::OnCutRope.Unsubscribe(counter);
 }
 

@@ -85,6 +85,26 @@ TEST(Raycast, SeesObjectsWhereTheyAreNow) {
     EXPECT_EQ(hit->object->name, "Far");
 }
 
+TEST(Raycast, OnATieTheColliderRegisteredFirstWins) {
+    // Two boxes in the same place: the ray meets both faces at the same distance. Registration
+    // follows enabling, so switching the first off and on again puts it behind the second.
+    TestEngine t;
+    Scene& scene = t.Load(R"({"objects": [
+        {"name": "First", "position": [0, 0, 5], "components": [{"type": "BoxCollider"}]},
+        {"name": "Second", "position": [0, 0, 5], "components": [{"type": "BoxCollider"}]}]})");
+    PhysicsWorld& world = scene.System<PhysicsWorld>();
+    auto hit = world.Raycast(kAlongZ);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object->name, "First");
+    Collider* first = scene.FindObject("First")->GetComponent<Collider>();
+    first->SetEnabled(false);
+    first->SetEnabled(true);
+    hit = world.Raycast(kAlongZ);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object->name, "Second");
+    EXPECT_FLOAT_EQ(hit->distance, 4.5f);
+}
+
 TEST(ShapeRaycast, HitsEachShapeExactly) {
     struct Case {
         const char* name;
