@@ -109,97 +109,8 @@ std::vector<ScriptEvent> SdlInputBackend::Poll(int64_t frame, const ScreenFit& f
         Add(std::move(e));
     }
     pendingEnds_.clear();
-    auto toScreen = [&](float x, float y) { return fit.WindowToScreen({x, y}); };
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-        switch (ev.type) {
-            case SDL_QUIT: quit_ = true; break;
-            case SDL_WINDOWEVENT:
-                if (ev.window.windowID != windowId) break;
-                if (ev.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    if (mouseDown_) Touch(0, TouchPhase::Canceled, {});
-                    mouseDown_ = false;
-                    for (auto& [finger, id] : fingers_) {
-                        Touch(id, TouchPhase::Canceled, {});
-                        releasedIds_.insert(id);
-                    }
-                    fingers_.clear();
-                    held_.clear();
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-                if (ev.button.windowID != windowId || mouseDown_) break;
-                mouseDown_ = true;
-                Touch(0, TouchPhase::Began, toScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
-                mouseDown_ = false;
-                Touch(0, TouchPhase::Ended, toScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)));
-                break;
-            case SDL_MOUSEMOTION: {
-                if (ev.motion.which == SDL_TOUCH_MOUSEID || ev.motion.windowID != windowId) break;
-                Vec2 p = toScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y));
-                if (mouseDown_) {
-                    Touch(0, TouchPhase::Moved, p);
-                } else {
-                    ScriptEvent e;
-                    e.kind = ScriptEvent::Kind::Pointer;
-                    e.position = p;
-                    Add(std::move(e));
-                }
-                break;
-            }
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                // Finger positions are fractions of the window.
-                Vec2 p = toScreen(ev.tfinger.x * fit.window.x, ev.tfinger.y * fit.window.y);
-                int id = FingerId(static_cast<int64_t>(ev.tfinger.fingerId), ev.type == SDL_FINGERDOWN);
-                if (id < 0) break;  // a finger that began before the window had focus
-                if (ev.type == SDL_FINGERDOWN) {
-                    Touch(id, TouchPhase::Began, p);
-                } else if (ev.type == SDL_FINGERMOTION) {
-                    Touch(id, TouchPhase::Moved, p);
-                } else {
-                    Touch(id, TouchPhase::Ended, p);
-                    fingers_.erase(static_cast<int64_t>(ev.tfinger.fingerId));
-                    releasedIds_.insert(id);
-                }
-                break;
-            }
-            case SDL_KEYDOWN: {
-                std::string name = KeyName(ev.key.keysym.sym);
-                held_.insert(name);
-                if (ev.key.repeat || name.empty()) break;
-                ScriptEvent e;
-                e.kind = ScriptEvent::Kind::Key;
-                e.text = std::move(name);
-                Add(std::move(e));
-                break;
-            }
-            case SDL_KEYUP: held_.erase(KeyName(ev.key.keysym.sym)); break;
-            case SDL_CONTROLLERDEVICEADDED:
-                if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
-                    auto owned = std::make_unique<Controller>();
-                    owned->handle = c;
-                    controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = std::move(owned);
-                }
-                break;
-            case SDL_CONTROLLERDEVICEREMOVED:
-                controllers_.erase(ev.cdevice.which);
-                if (controllers_.empty()) stick_ = {};
-                break;
-            case SDL_CONTROLLERAXISMOTION:
-                // Stick up is negative in SDL; forward is +y here.
-                if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_.x = StickValue(ev.caxis.value);
-                if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_.y = -StickValue(ev.caxis.value);
-                break;
-            default: break;
-        }
-    }
+    while (SDL_PollEvent(&ev)) Handle(ev, fit, windowId);
     Vec2 axis = Direction();
     if (!(axis == lastAxis_)) {
         lastAxis_ = axis;
@@ -209,4 +120,112 @@ std::vector<ScriptEvent> SdlInputBackend::Poll(int64_t frame, const ScreenFit& f
         Add(std::move(e));
     }
     return std::move(frameEvents_);
+}
+
+void SdlInputBackend::Handle(const SDL_Event& ev, const ScreenFit& fit, uint32_t windowId) {
+    switch (ev.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.windowID == windowId) OnWindowEvent(ev.window.event);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION: OnMouse(ev, fit, windowId); break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: OnFinger(ev, fit); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: OnKey(ev); break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERAXISMOTION: OnController(ev); break;
+        default: break;
+    }
+}
+
+void SdlInputBackend::OnWindowEvent(uint8_t event) {
+    if (event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+    if (event != SDL_WINDOWEVENT_FOCUS_LOST) return;
+    if (mouseDown_) Touch(0, TouchPhase::Canceled, {});
+    mouseDown_ = false;
+    for (auto& [finger, id] : fingers_) {
+        Touch(id, TouchPhase::Canceled, {});
+        releasedIds_.insert(id);
+    }
+    fingers_.clear();
+    held_.clear();
+}
+
+void SdlInputBackend::OnMouse(const SDL_Event& ev, const ScreenFit& fit, uint32_t windowId) {
+    auto toScreen = [&](int x, int y) { return fit.WindowToScreen({static_cast<float>(x), static_cast<float>(y)}); };
+    if (ev.type == SDL_MOUSEMOTION) {
+        if (ev.motion.which == SDL_TOUCH_MOUSEID || ev.motion.windowID != windowId) return;
+        Vec2 p = toScreen(ev.motion.x, ev.motion.y);
+        if (mouseDown_) {
+            Touch(0, TouchPhase::Moved, p);
+        } else {
+            ScriptEvent e;
+            e.kind = ScriptEvent::Kind::Pointer;
+            e.position = p;
+            Add(std::move(e));
+        }
+        return;
+    }
+    // Fingers come as their own events; only the left button is a touch.
+    if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) return;
+    if (ev.type == SDL_MOUSEBUTTONDOWN) {
+        if (ev.button.windowID != windowId || mouseDown_) return;
+        mouseDown_ = true;
+        Touch(0, TouchPhase::Began, toScreen(ev.button.x, ev.button.y));
+    } else if (mouseDown_) {
+        mouseDown_ = false;
+        Touch(0, TouchPhase::Ended, toScreen(ev.button.x, ev.button.y));
+    }
+}
+
+void SdlInputBackend::OnFinger(const SDL_Event& ev, const ScreenFit& fit) {
+    // Finger positions are fractions of the window.
+    Vec2 p = fit.WindowToScreen({ev.tfinger.x * fit.window.x, ev.tfinger.y * fit.window.y});
+    int id = FingerId(static_cast<int64_t>(ev.tfinger.fingerId), ev.type == SDL_FINGERDOWN);
+    if (id < 0) return;  // a finger that began before the window had focus
+    if (ev.type == SDL_FINGERDOWN) {
+        Touch(id, TouchPhase::Began, p);
+    } else if (ev.type == SDL_FINGERMOTION) {
+        Touch(id, TouchPhase::Moved, p);
+    } else {
+        Touch(id, TouchPhase::Ended, p);
+        fingers_.erase(static_cast<int64_t>(ev.tfinger.fingerId));
+        releasedIds_.insert(id);
+    }
+}
+
+void SdlInputBackend::OnKey(const SDL_Event& ev) {
+    std::string name = KeyName(ev.key.keysym.sym);
+    if (ev.type == SDL_KEYUP) {
+        held_.erase(name);
+        return;
+    }
+    held_.insert(name);
+    if (ev.key.repeat || name.empty()) return;
+    ScriptEvent e;
+    e.kind = ScriptEvent::Kind::Key;
+    e.text = std::move(name);
+    Add(std::move(e));
+}
+
+void SdlInputBackend::OnController(const SDL_Event& ev) {
+    if (ev.type == SDL_CONTROLLERDEVICEADDED) {
+        if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
+            auto owned = std::make_unique<Controller>();
+            owned->handle = c;
+            controllers_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = std::move(owned);
+        }
+    } else if (ev.type == SDL_CONTROLLERDEVICEREMOVED) {
+        controllers_.erase(ev.cdevice.which);
+        if (controllers_.empty()) stick_ = {};
+    } else {
+        // Stick up is negative in SDL; forward is +y here.
+        if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stick_.x = StickValue(ev.caxis.value);
+        if (ev.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stick_.y = -StickValue(ev.caxis.value);
+    }
 }

@@ -28,6 +28,8 @@
 #include "platform/core/ScreenFit.h"
 #include "platform/input/InputScript.h"
 
+union SDL_Event;
+
 class SdlInputBackend {
 public:
     SdlInputBackend();  // opens the controllers already connected
@@ -45,6 +47,12 @@ public:
 
 private:
     struct Controller;
+    void Handle(const SDL_Event& ev, const ScreenFit& fit, uint32_t windowId);
+    void OnWindowEvent(uint8_t event);
+    void OnMouse(const SDL_Event& ev, const ScreenFit& fit, uint32_t windowId);
+    void OnFinger(const SDL_Event& ev, const ScreenFit& fit);
+    void OnKey(const SDL_Event& ev);
+    void OnController(const SDL_Event& ev);
     void Add(ScriptEvent e);
     void Touch(int id, TouchPhase phase, Vec2 position);
     int FingerId(int64_t sdlFinger, bool begin);

@@ -1,0 +1,270 @@
+#include "app/Session.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <limits>
+
+#include "common/EventManager.h"
+#include "common/LevelScenes.h"
+#include "platform/audio/SdlAudioDevice.h"
+#include "platform/core/Log.h"
+#include "platform/render/OffscreenTarget.h"
+#include "platform/runtime/Engine.h"
+#include "platform/runtime/Window.h"
+#include "platform/scene/LoadError.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/StateDump.h"
+#include "platform/services/DataDir.h"
+#include "platform/services/FileSettingsStore.h"
+#include "platform/services/JsonlAnalyticsSink.h"
+#include "platform/services/MemorySettingsStore.h"
+
+namespace fs = std::filesystem;
+using VORLA_COMMON::EventManager;
+
+namespace {
+
+constexpr long long kDefaultHeadlessFrames = 36000;
+
+std::string ScreenText(Vec2 s) {
+    return std::to_string(static_cast<int>(s.x)) + "x" + std::to_string(static_cast<int>(s.y));
+}
+
+// A replayed recording runs on its own screen (touch positions are pixels of it) unless
+// --screen says otherwise; anything else that differs from when it was made is worth a warning,
+// since the replay may then take another course.
+Vec2 ScreenForReplay(const CommandLine& cl, const InputScript& script) {
+    const auto& header = script.Header();
+    if (!header || !header->screen || *header->screen == cl.screen) return cl.screen;
+    if (cl.screenSet) {
+        Log::Warning(script.Name() + " was recorded at " + ScreenText(*header->screen) + ", replayed at " +
+                     ScreenText(cl.screen) + " (--screen): touches may land elsewhere");
+        return cl.screen;
+    }
+    Log::Info(script.Name() + ": replaying at its recorded screen " + ScreenText(*header->screen));
+    return *header->screen;
+}
+
+void WarnAboutHeaderDifferences(const InputScript& script, const std::string& firstScene,
+                                const ISettingsStore& settings) {
+    const auto& header = script.Header();
+    if (!header) return;
+    if (header->version > RecordingHeader::kVersion) {
+        Log::Warning(script.Name() + " has format version " + std::to_string(header->version) +
+                     "; this program knows version " + std::to_string(RecordingHeader::kVersion));
+    }
+    if (!header->scene.empty() && header->scene != firstScene) {
+        Log::Warning(script.Name() + " was recorded from scene " + header->scene + ", replayed from " + firstScene);
+    }
+    const int32_t stored = settings.GetInt(VORLA_COMMON::kLevelNumberKey);
+    if (header->levelNumber && *header->levelNumber != stored) {
+        Log::Warning(script.Name() + " was recorded with stored level " + std::to_string(*header->levelNumber) +
+                     ", replayed with stored level " + std::to_string(stored));
+    }
+}
+
+// The dump's top level with "ending" before the objects, where a reader looks first.
+Json WithEnding(const Json& dump, const Json& ending) {
+    Json out = Json::object();
+    for (auto it = dump.begin(); it != dump.end(); ++it) {
+        if (it.key() == "objects") out["ending"] = ending;
+        out[it.key()] = it.value();
+    }
+    return out;
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+Session::Session(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks)
+    : cl_(cl),
+      out_(out),
+      hooks_(hooks),
+      outcome_(cl.until),
+      frameDt_(cl.dt) {}
+
+Session::~Session() {
+    if (onRaised_.IsSet()) EventManager::OnEventRaised.Unsubscribe(onRaised_);
+}
+
+std::unique_ptr<Session> Session::Open(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks) {
+    if (cl.log && !Log::SetFile(*cl.log)) throw SessionError(2, "cannot open the log file " + *cl.log);
+    std::unique_ptr<Session> s(new Session(cl, out, hooks));
+
+    s->levelsDir_ = cl.levels ? *cl.levels : BundledLevelsDir();
+    ProjectSettings project =
+        ProjectSettings::Load((fs::path(s->levelsDir_) / "project.json").string(),
+                              (fs::path(cl.levels ? s->levelsDir_ : "levels") / "project.json").string());
+    s->firstScene_ = cl.scene ? *cl.scene : project.startScene;
+
+    if (cl.input) s->script_ = InputScript::Load(*cl.input);
+    s->screen_ = s->script_ ? ScreenForReplay(cl, *s->script_) : cl.screen;
+    if (s->script_) {
+        s->player_.emplace(*s->script_);
+        s->player_->Validate();
+    }
+
+    s->OpenDataStores();
+    s->OpenPresentation();
+    s->engine_ = std::make_unique<Engine>(project, s->levelsDir_, *s->settings_, *s->analytics_);
+    s->CreateEngine();
+    s->TrackOutcome();
+
+    SceneManager& scenes = s->engine_->Scenes();
+    if (!scenes.SceneFileExists(s->firstScene_)) {
+        throw LoadError(scenes.SceneDisplayName(s->firstScene_) + ": no such scene in " + s->levelsDir_);
+    }
+    if (s->script_) WarnAboutHeaderDifferences(*s->script_, s->firstScene_, *s->settings_);
+    s->StartRecording();
+    scenes.LoadNow(s->firstScene_);
+
+    s->maxFrames_ = s->FrameLimit();
+    s->pacer_ = std::make_unique<FramePacer>(s->presentation_.Shown() && !s->presentation_.VsyncOn());
+    return s;
+}
+
+void Session::OpenDataStores() {
+    std::string dataDir = cl_.dataDir ? *cl_.dataDir : DefaultDataDir();
+    if (dataDir.empty()) {
+        Log::Warning("no data folder (HOME is not set): progress and analytics are kept in memory only");
+        settings_ = std::make_unique<MemorySettingsStore>();
+        analytics_ = std::make_unique<MemoryAnalyticsSink>();
+        return;
+    }
+    std::error_code ec;
+    fs::create_directories(dataDir, ec);
+    settings_ = std::make_unique<FileSettingsStore>(dataDir);
+    analytics_ = std::make_unique<JsonlAnalyticsSink>(dataDir);
+}
+
+// The window, or headless. A headless run still needs a GL context for --screenshot.
+void Session::OpenPresentation() {
+    if (!cl_.headless) {
+        std::string why;
+        if (!Window::DisplayAvailable()) {
+            Log::Info("no display (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset): running headless");
+        } else if (!presentation_.OpenWindow(screen_, why)) {
+            Log::Info("no window (" + why + "): running headless");
+        } else {
+            windowed_ = true;
+            Log::Info("window: " + presentation_.RendererDescription());
+        }
+    }
+    if (cl_.screenshot && !presentation_.HasRenderer()) {
+        std::string why;
+        if (!presentation_.OpenOffscreen(screen_, why)) {
+            throw SessionError(1, "--screenshot needs an OpenGL context and none could be made (" + why +
+                                      "); try SDL_VIDEODRIVER=offscreen on Mesa");
+        }
+    }
+}
+
+void Session::CreateEngine() {
+    engine_->SetScreenSize(screen_);
+    if (windowed_) {
+        // Sound with the window; the game plays on silently when no device opens.
+        std::string why;
+        if (auto device = SdlAudioDevice::Open(why)) {
+            engine_->SetAudioDevice(std::move(device));
+        } else {
+            Log::Warning(why + ": playing without sound");
+        }
+    }
+    engine_->Scenes().SetDisplayDir(cl_.levels ? levelsDir_ : "levels");
+    // This frame's input, in the order it reaches the engine: the script's events, then the
+    // window's. The recording holds exactly that, so a replay applies the same calls.
+    engine_->onInput = [this] { FeedInput(); };
+    if (windowed_) engine_->onRender = [this](Scene& scene) { presentation_.Render(scene); };
+}
+
+void Session::TrackOutcome() {
+    onLoaded_ = Delegate<Scene&>::FromFunction([this](Scene&) { outcome_.SceneLoaded(); });
+    engine_->Scenes().OnSceneLoaded.Subscribe(onLoaded_);
+    onRaised_ = Delegate<EVENT_TYPE>::FromFunction([this](EVENT_TYPE type) {
+        outcome_.Raised(type, static_cast<long long>(engine_->Time().frameCount),
+                        Raiser::Now(engine_->ActiveScene(), player_ ? player_->Applying() : std::string()));
+    });
+    EventManager::OnEventRaised.Subscribe(onRaised_);
+}
+
+void Session::StartRecording() {
+    if (!cl_.record) return;
+    RecordingHeader header;
+    header.screen = screen_;
+    header.scene = firstScene_;
+    header.levelNumber = settings_->GetInt(VORLA_COMMON::kLevelNumberKey);
+    std::string why;
+    if (!recorder_.Open(*cl_.record, header, why)) throw SessionError(1, why);
+}
+
+// How long to run: --frames; else a recording ends where it was recorded (its last frame has a
+// frame time); else a shown window runs until it is closed, anything else (headless, the
+// offscreen driver's unseen window) for 36000 frames.
+long long Session::FrameLimit() const {
+    if (cl_.frames) return *cl_.frames;
+    if (script_ && script_->LastFrame() >= 0 && script_->DtAt(script_->LastFrame())) return script_->LastFrame() + 1;
+    return presentation_.Shown() ? std::numeric_limits<long long>::max() : kDefaultHeadlessFrames;
+}
+
+void Session::FeedInput() {
+    const int64_t frame = static_cast<int64_t>(engine_->Time().frameCount);
+    applied_.clear();
+    if (player_) {
+        player_->Apply(frame, *engine_);
+        for (const ScriptEvent* e : script_->EventsAt(frame)) applied_.push_back(*e);
+    }
+    for (ScriptEvent& e : presentation_.PollInput(frame)) {
+        ScriptPlayer::ApplyDeviceEvent(e, engine_->Input());
+        applied_.push_back(std::move(e));
+    }
+    if (cl_.record) recorder_.RecordFrame(frame, frameDt_, applied_);
+}
+
+bool Session::Step() {
+    if (frame_ >= maxFrames_) return false;
+    if (hooks_.beforeFrame) hooks_.beforeFrame(frame_);
+    frameDt_ = windowed_
+                   ? pacer_->NextFrameTime(1e-4f, std::min(1.0f, engine_->Project().maxDeltaTime), presentation_.Idle())
+                   : cl_.dt;
+    if (script_) {
+        if (auto recorded = script_->DtAt(frame_)) frameDt_ = *recorded;
+    }
+    if (player_) player_->ApplyPlayback(frame_, *engine_);
+    engine_->RunFrame(frameDt_);
+    if (windowed_) presentation_.Present();
+    ++frame_;
+    return !outcome_.UntilHit() && !presentation_.QuitRequested() && frame_ < maxFrames_;
+}
+
+int Session::Finish() {
+    if (cl_.record && !recorder_.Good()) throw SessionError(1, "cannot write the recording " + *cl_.record);
+    WriteScreenshot();
+    WriteDump();
+    out_ << outcome_.Line() << std::endl;
+    return 0;
+}
+
+// The picture of the state the last frame left.
+void Session::WriteScreenshot() {
+    if (!cl_.screenshot) return;
+    std::string why;
+    PixelImage image;
+    if (Scene* scene = engine_->ActiveScene()) image = presentation_.Capture(*scene, screen_, why);
+    if (image.width == 0 || !WritePng(*cl_.screenshot, image, why)) {
+        throw SessionError(1, "no screenshot: " + (why.empty() ? std::string("no scene") : why));
+    }
+}
+
+void Session::WriteDump() {
+    if (!cl_.dump) return;
+    Scene* scene = engine_->ActiveScene();
+    Json dump = scene ? DumpScene(*scene, engine_->Time().frameCount - 1, engine_->Time().time) : Json::object();
+    if (Json ending = outcome_.EndingJson(); !ending.is_null()) dump = WithEnding(dump, ending);
+    if (!WriteFile(*cl_.dump, PrettyJson(dump) + "\n")) throw SessionError(1, "cannot write the dump " + *cl_.dump);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// Session: one run of the program, from the command line to the outcome line, as one object
+// that owns everything the run needs (data stores, the window or offscreen context, the engine,
+// the input script and recorder, the outcome). Open sets it up and loads the first scene; each
+// Step runs one frame; Finish writes the recording's end, the screenshot, the dump and the
+// outcome line. A caller whose frame loop belongs to someone else (a browser's animation frames)
+// keeps the session on the heap and calls Step from its callback.
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/CommandLine.h"
+#include "app/OutcomeTracker.h"
+#include "app/Presentation.h"
+#include "app/ScriptPlayer.h"
+#include "common/EventType.h"
+#include "platform/core/Delegate.h"
+#include "platform/input/InputScript.h"
+#include "platform/runtime/FramePacer.h"
+#include "platform/runtime/InputRecorder.h"
+
+class Engine;
+class Scene;
+class IAnalyticsSink;
+class ISettingsStore;
+
+// A failure that ends the run with this exit code and one line on standard error.
+struct SessionError : std::runtime_error {
+    SessionError(int code, const std::string& message) : std::runtime_error(message), exitCode(code) {}
+    int exitCode;
+};
+
+class Session {
+public:
+    // Throws SessionError, LoadError (a bad project or scene) or ScriptError (a bad input script).
+    static std::unique_ptr<Session> Open(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Runs the next frame; false once the run is over (frame count, --until, window closed).
+    bool Step();
+    // Writes what the run was asked to leave behind; the program's exit code.
+    int Finish();
+
+private:
+    explicit Session(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks);
+    void OpenDataStores();
+    void OpenPresentation();
+    void CreateEngine();
+    void TrackOutcome();
+    void StartRecording();
+    long long FrameLimit() const;
+    void FeedInput();
+    void WriteScreenshot();
+    void WriteDump();
+
+    const CommandLine& cl_;
+    std::ostream& out_;
+    ApplicationHooks hooks_;
+    std::string levelsDir_;
+    std::string firstScene_;
+    Vec2 screen_;
+    std::optional<InputScript> script_;
+    std::optional<ScriptPlayer> player_;
+    std::unique_ptr<ISettingsStore> settings_;
+    std::unique_ptr<IAnalyticsSink> analytics_;
+    Presentation presentation_;
+    bool windowed_ = false;
+    std::unique_ptr<Engine> engine_;
+    OutcomeTracker outcome_;
+    Delegate<Scene&> onLoaded_;
+    Delegate<EVENT_TYPE> onRaised_;
+    InputRecorder recorder_;
+    std::unique_ptr<FramePacer> pacer_;
+    std::vector<ScriptEvent> applied_;  // this frame's input, as the recording holds it
+    float frameDt_ = 0;
+    long long frame_ = 0;
+    long long maxFrames_ = 0;
+};
