@@ -44,12 +44,12 @@ AudioSource* SoundManager::Source(const Ref<AudioSource>& source, const char* fi
     return s;
 }
 
-void SoundManager::PlaySfx(const AudioClipRef& clip) {
+void SoundManager::PlaySfx(const AudioClipRef& clip, float volumeScale) {
     AudioSource* s = Source(sfxSource, "sfxSource");
     if (!s) return;
     s->pitch = random_.Range(lowPitchRange, highPitchRange);
     s->clip = clip;
-    s->PlayOneShot(clip);
+    s->PlayOneShot(clip, volumeScale);
 }
 
 void SoundManager::PlaySingle(AudioClipRef clip) {

@@ -27,8 +27,9 @@ public:
     AudioClipRef hitPlayer, hitEnemy, spawn, collect, powerup;
     int32_t randomSeed = 1;
 
-    // A one-shot of `clip` on the effects source at a random pitch.
-    void PlaySfx(const AudioClipRef& clip);
+    // A one-shot of `clip` on the effects source at a random pitch (`volumeScale` of the
+    // source's volume: a cue may be quieter than the rest).
+    void PlaySfx(const AudioClipRef& clip, float volumeScale = 1.0f);
     // The clip from the start on the effects source, at its current pitch.
     void PlaySingle(AudioClipRef clip);
     void StopSfxClip(AudioClipRef clip);

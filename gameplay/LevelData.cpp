@@ -9,6 +9,7 @@ REGISTER_COMPONENT(LevelData)
 
 InstanceRef<LevelData> LevelData::Instance;
 Channel<> LevelData::NoMorePullersLeft;
+Channel<Vec3> LevelData::OnPullerCreated;
 
 void LevelData::Reflect(TypeBuilder<LevelData>& type) {
     type.Doc("The level's configuration record. The tear thresholds are strain ratios (current length / rest "
@@ -60,6 +61,7 @@ void LevelData::CreatePuller(Vec3 pos) {
         return;
     }
     --numOfPuller;
+    OnPullerCreated.Raise(pos);
     if (InGameUI* ui = InGameUI::Instance.Require("InGameUI", "LevelData")) ui->UpdatePeopleCountText(numOfPuller);
     if (numOfPuller == 0) NoMorePullersLeft.Raise();
     if (numberOnActiveRopes < std::numeric_limits<int32_t>::max()) ++numberOnActiveRopes;

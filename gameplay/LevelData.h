@@ -18,6 +18,9 @@ public:
     // Raised when the puller budget reaches 0.
     using NoMorePullers = Delegate<>;
     static Channel<> NoMorePullersLeft;
+    // A tap placed a puller at this point.
+    using PullerCreated = Delegate<Vec3>;
+    static Channel<Vec3> OnPullerCreated;
 
     Vec3 pullerOffsetAfterFall;
     float ropeTearValue = 0.0f;

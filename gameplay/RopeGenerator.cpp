@@ -9,6 +9,7 @@
 #include "gameplay/RopeHolder.h"
 #include "gameplay/RopePullerMain.h"
 #include "platform/core/MathUtil.h"
+#include "platform/render/CharacterRig.h"
 #include "platform/rope/Rope.h"
 #include "platform/rope/RopeCollider.h"
 #include "platform/rope/RopeCursor.h"
@@ -21,6 +22,10 @@
 using VORLA_COMMON::EventManager;
 
 REGISTER_COMPONENT(RopeGenerator)
+
+Channel<Vec3> RopeGenerator::OnRopePinned;
+Channel<Vec3> RopeGenerator::OnRopeStrained;
+Channel<Vec3> RopeGenerator::OnRopeSnapped;
 
 namespace {
 constexpr float kArmingDelay = 1.0f;
@@ -56,7 +61,13 @@ void RopeGenerator::Reflect(TypeBuilder<RopeGenerator>& type) {
     type.Field("startedCutRoutine", &RopeGenerator::startedCutRoutine, "a wait-before-cut is pending");
     type.Field("ropeStretchCompliance", &RopeGenerator::ropeStretchCompliance,
                "stretch of the rope under load, metres per newton per element (0: inextensible)");
+    type.Field("throwTime", &RopeGenerator::throwTime, "seconds the thrown rope is shown flying to the object");
+    type.Field("throwArc", &RopeGenerator::throwArc, "height of the flying rope's arc, world units");
+    type.Field("strainLean", &RopeGenerator::strainLean, "degrees the puller leans back at the tear threshold");
+    type.Field("throwProgress", &RopeGenerator::throwProgress, "share of the throw shown (1: landed)");
+    type.Field("strainWarned", &RopeGenerator::strainWarned, "the strain warning was raised for this rise");
     type.Validate([](const RopeGenerator& g, const ReadContext& ctx) {
+        if (g.throwTime < 0.0f) ctx.Child("throwTime").Fail("0 or more seconds", g.throwTime);
         if (g.ropeStretchCompliance < 0.0f)
             ctx.Child("ropeStretchCompliance").Fail("0 or more", g.ropeStretchCompliance);
         if (g.blueprintPooledParticles < 0) {
@@ -122,6 +133,9 @@ Rope* RopeGenerator::GenerateRope(Vec3 pointA, Vec3 pointB, RopeCollider& start,
     definition.WriteParticleFilters(*newRope, *ropeSolver);
     PinRope(*newRope, start, end, kHolderPinOffset, kObjectPinOffset);
     retractMultiple = std::min(Distance(pointA, pointB) / 100.0f, 1.0f);
+    throwProgress = 0.0f;
+    tube->arc = throwArc;
+    UpdateThrow();
     return newRope;
 }
 
@@ -161,6 +175,45 @@ void RopeGenerator::OnUpdate() {
     }
     CheckStrain();
     if (updateThickness && rope) UpdateColorAndThickness();
+    if (throwProgress < 1.0f) UpdateThrow();
+}
+
+void RopeGenerator::UpdateThrow() {
+    if (throwTime > 0.0f && throwProgress < 1.0f) {
+        // The first call (at the build) shows nothing yet; each frame after adds its share.
+        if (extrudedRenderer && extrudedRenderer->reveal > 0.0f) throwProgress += Time().deltaTime / throwTime;
+        else throwProgress = std::max(throwProgress, 1e-4f);
+    } else {
+        throwProgress = 1.0f;
+    }
+    throwProgress = std::min(throwProgress, 1.0f);
+    if (RopeTubeRenderer* tube = extrudedRenderer.Get()) tube->reveal = throwProgress;
+    if (Rope* r = rope.Get()) {
+        // The thin line would show the whole rope at once: it joins when the throw lands.
+        if (auto* line = r->GetComponent<RopeLineRenderer>(); line && line->Enabled() != (throwProgress >= 1.0f))
+            line->SetEnabled(throwProgress >= 1.0f);
+    }
+    if (throwProgress >= 1.0f && !hasBeenCut && rope) OnRopePinned.Raise(RopeParticle(1.0f));
+}
+
+Vec3 RopeGenerator::RopeParticle(float along) const {
+    const Rope* r = rope.Get();
+    const RopeSolver* s = r ? r->Solver() : nullptr;
+    const std::vector<int>* indices = r ? &r->SolverIndices() : nullptr;
+    if (!s || r->ActiveParticleCount() < 1) return GetTransform().Position();
+    int entry = std::clamp(static_cast<int>(along * static_cast<float>(r->ActiveParticleCount() - 1)), 0,
+                           r->ActiveParticleCount() - 1);
+    auto index = static_cast<size_t>((*indices)[static_cast<size_t>(entry)]);
+    const auto& positions = s->Particles().positions;
+    return index < positions.size() ? positions[index] : GetTransform().Position();
+}
+
+void RopeGenerator::Lean(float degrees) {
+    RopePullerMain* puller = GetComponent<RopePullerMain>();
+    CharacterRig* body = puller ? puller->skin.Get() : nullptr;
+    if (!body) return;
+    // Backwards, away from the object it faces (+z): a negative pitch.
+    body->GetTransform().SetLocalRotation(Quat::Euler({-degrees, 0.0f, 0.0f}));
 }
 
 void RopeGenerator::CheckStrain() {
@@ -175,7 +228,10 @@ Routine RopeGenerator::WaitBeforeCut() {
     LevelData* level = LevelData::Instance.Require("LevelData", "RopeGenerator");
     float wait = level ? level->ropeCutWaitTimeOnStretchedToLimit : 1.0f;
     co_await WaitForSeconds{wait};
+    bool snaps = !hasBeenCut && rope;
+    Vec3 where = RopeParticle(0.5f);
     Cut();
+    if (snaps) OnRopeSnapped.Raise(where);
 }
 
 void RopeGenerator::UpdateColorAndThickness() {
@@ -187,6 +243,16 @@ void RopeGenerator::UpdateColorAndThickness() {
     }
     if (Rope* r = rope.Get()) {
         r->RendererMaterial().color = LerpUnclamped(tensionColor, normalColor, MathUtil::Clamp01(t));
+    }
+    // How far from rest towards the threshold: 0 at rest, 1 at the threshold.
+    float toward = m > 1.0f ? (StrainRatio() - 1.0f) / (m - 1.0f) : 0.0f;
+    if (!(toward >= 0.0f)) toward = 0.0f;
+    if (!hasBeenCut) Lean(strainLean * std::min(toward, 1.0f));
+    if (toward >= kStrainWarning && !strainWarned && !hasBeenCut) {
+        strainWarned = true;
+        OnRopeStrained.Raise(RopeParticle(0.5f));
+    } else if (toward < kStrainWarning * 0.5f) {
+        strainWarned = false;  // eased off: the next rise warns again
     }
 }
 
@@ -206,6 +272,7 @@ void RopeGenerator::Cut() {
     int elements = static_cast<int>(r->Elements().size());
     if (elements > 0) r->Tear(elements / 2);
     r->RebuildConstraintsFromElements();
+    Lean(0.0f);
     RopePullerMain* puller = GetComponent<RopePullerMain>();
     if (puller) {
         // A torn rope isn't reeled into nothing: the holder stops with the cut.

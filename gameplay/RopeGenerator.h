@@ -13,10 +13,17 @@
 // Cut: once only — releases both pins, tears the rope in the middle, stops its holder's reeling,
 // makes its puller fall and lowers the level's active-rope count.
 //
+// Presentation: the tube is drawn flying from the holder to the object over `throwTime` (the
+// rope's physics is built and pinned at once); OnRopePinned marks the landing. Strain past 80 %
+// of the way to the threshold (s - 1 >= 0.8 (M - 1)) raises OnRopeStrained once per rise and
+// leans the puller back by up to `strainLean` degrees; a rope that snaps from strain raises
+// OnRopeSnapped. The feedback cues of the level listen to these channels.
+//
 // Order on GAME_OVER: on the puller template this component comes before RopePullerMain, so it
 // subscribes first and cuts first: a hauling puller falls to the ground (its Cut runs while it is
 // still hauling) before its own GAME_OVER handler puts it in STOP.
 #include "platform/assets/Material.h"
+#include "platform/core/Channel.h"
 #include "platform/core/ColorRGBA.h"
 #include "platform/rope/PinnedRope.h"
 #include "platform/rope/RopeSection.h"
@@ -31,6 +38,16 @@ class RopeTubeRenderer;
 class RopeGenerator : public Component {
 public:
     static void Reflect(TypeBuilder<RopeGenerator>& type);
+
+    // Where it happened, in world units: the rope's landing point, its middle.
+    using RopePinned = Delegate<Vec3>;
+    using RopeStrained = Delegate<Vec3>;
+    using RopeSnapped = Delegate<Vec3>;
+    static Channel<Vec3> OnRopePinned;
+    static Channel<Vec3> OnRopeStrained;
+    static Channel<Vec3> OnRopeSnapped;
+    // The strain warning's share of the way from rest (1) to the threshold.
+    static constexpr float kStrainWarning = 0.8f;
 
     Ref<Rope> rope;
     Material material;
@@ -52,6 +69,11 @@ public:
     bool startedCutRoutine = false;
     // How much the rope stretches under load, metres per newton per element (0: not at all).
     float ropeStretchCompliance = 0.0f;
+    float throwTime = 0.0f;      // seconds the thrown rope is shown flying (0: at once)
+    float throwArc = 0.0f;       // how high the flying rope arcs, world units
+    float strainLean = 0.0f;     // degrees the puller leans back at the threshold
+    float throwProgress = 1.0f;  // 0..1 of the flight shown
+    bool strainWarned = false;   // OnRopeStrained was raised for this rise
 
     Rope* GenerateRope(Vec3 pointA, Vec3 pointB, RopeCollider& start, RopeCollider& end);
     void Cut();
@@ -73,6 +95,10 @@ private:
     void Cleared() {}
     void GameOver() { Cut(); }
     void UpdateColorAndThickness();
+    void UpdateThrow();
+    void Lean(float degrees);
+    // The particle `along` the rope (0 at the holder, 1 at the object); the holder without a rope.
+    Vec3 RopeParticle(float along) const;
     Routine Arm();
     Routine WaitBeforeCut();
 

@@ -92,6 +92,9 @@ void RopePullerMain::ClickRopeBtn(ROPE_PULLER_COLOR rColor, Callback callback) {
         if (holder) holder->currentRetractSpeed = holder->ScaledRetractSpeed();
         pullerState = IS_RETRACTING;
     } else if (pullerState == CAN_MAKE_ROPE) {
+        // Backs away along its facing, as a tapped puller does: with autoRetract a button's
+        // puller hauls by backing away too, not only by reeling.
+        pullDir = Vec3::Forward();
         if (holder) holder->SetUp();
         pullerState = CAN_RETRACT;
         Play(PULL);

@@ -160,8 +160,42 @@ void Noise(std::vector<float>& out, float seconds, float decay, float gain) {
     }
 }
 
-const std::vector<std::string_view> kKinds = {"pop",     "click", "hit",  "spawn", "collect",
-                                              "powerup", "win",   "lose", "music"};
+// A square-ish buzz: odd harmonics of f, flat then quickly released.
+void Buzz(std::vector<float>& out, float seconds, float f, float gain) {
+    auto n = static_cast<size_t>(seconds * kRate);
+    if (out.size() < n) out.resize(n, 0.0f);
+    for (size_t i = 0; i < n; ++i) {
+        float t = static_cast<float>(i) / kRate;
+        float env = std::min(1.0f, t / 0.005f) * std::min(1.0f, (seconds - t) / 0.03f);
+        float v = 0;
+        for (int h = 1; h <= 7; h += 2) v += std::sin(kTwoPi * f * static_cast<float>(h) * t) / static_cast<float>(h);
+        out[i] += gain * env * v;
+    }
+}
+
+// Noise through a resonance that sweeps from f0 to f1: a rush of air, or a creak when slow and
+// narrow. `q` near 1 keeps the band narrow.
+void Sweep(std::vector<float>& out, float seconds, float f0, float f1, float q, float gain, uint64_t seed) {
+    auto n = static_cast<size_t>(seconds * kRate);
+    if (out.size() < n) out.resize(n, 0.0f);
+    Random r(seed);
+    float y1 = 0, y2 = 0;
+    for (size_t i = 0; i < n; ++i) {
+        float t = static_cast<float>(i) / kRate;
+        float u = t / seconds;
+        float f = f0 + (f1 - f0) * u;
+        float w = kTwoPi * f / kRate;
+        float y = (r.Value() * 2.0f - 1.0f) * (1.0f - q) + 2.0f * q * std::cos(w) * y1 - q * q * y2;
+        y2 = y1;
+        y1 = y;
+        float env = std::sin(std::numbers::pi_v<float> * u);  // swells and fades
+        out[i] += gain * env * y;
+    }
+}
+
+const std::vector<std::string_view> kKinds = {"pop",   "click", "hit",     "spawn",  "collect", "powerup",
+                                              "win",   "lose",  "music",   "whoosh", "thump",   "creak",
+                                              "crack", "buzz",  "fanfare", "sting"};
 }  // namespace
 
 const std::vector<std::string_view>& AudioClip::SynthKinds() { return kKinds; }
@@ -189,12 +223,35 @@ bool AudioClip::Synthesize(std::string_view kind, AudioClip& out) {
         for (float f : notes) Glide(s, 0.7f, f, f, 4, 0.3f);
     } else if (kind == "lose") {
         Glide(s, 0.6f, 400, 140, 4, 0.6f);
+    } else if (kind == "whoosh") {  // a rope thrown through the air
+        Sweep(s, 0.26f, 500, 1800, 0.96f, 0.5f, 11);
+    } else if (kind == "thump") {  // a rope end landing on a crate
+        Glide(s, 0.18f, 150, 60, 20, 0.9f);
+        Noise(s, 0.06f, 60, 0.8f);
+    } else if (kind == "creak") {  // a rope straining: a slow, narrow, wavering band
+        Sweep(s, 0.45f, 180, 240, 0.995f, 0.35f, 23);
+        Glide(s, 0.45f, 95, 120, 3, 0.2f);
+    } else if (kind == "crack") {  // a rope snapping: a sharp burst, then the whip
+        Noise(s, 0.05f, 80, 2.0f);
+        Sweep(s, 0.3f, 2500, 600, 0.97f, 0.35f, 31);
+    } else if (kind == "buzz") {  // a tap that can't place
+        Buzz(s, 0.16f, 110, 0.35f);
+    } else if (kind == "fanfare") {
+        const float notes[] = {523.25f, 659.25f, 783.99f, 1046.5f};
+        for (int i = 0; i < 3; ++i)
+            Glide(s, 0.16f, notes[i], notes[i], 10, 0.4f, static_cast<size_t>(i * 0.13f * kRate));
+        for (float f : {523.25f, 659.25f, 783.99f, 1046.5f})
+            Glide(s, 0.9f, f, f, 3, 0.2f, static_cast<size_t>(0.39f * kRate));
+    } else if (kind == "sting") {  // the level is lost: two falling notes
+        Glide(s, 0.25f, 392, 370, 6, 0.5f);
+        Glide(s, 0.6f, 311, 262, 4, 0.5f, static_cast<size_t>(0.22f * kRate));
     } else if (kind == "music") {
         // Eight soft notes of a pentatonic line, half a second each: loops seamlessly.
         const float notes[] = {392.0f, 440.0f, 523.25f, 587.33f, 523.25f, 440.0f, 392.0f, 329.63f};
         for (int i = 0; i < 8; ++i) {
-            Glide(s, 0.5f, notes[i], notes[i], 5, 0.18f, static_cast<size_t>(i * 0.5f * kRate));
-            Glide(s, 0.5f, notes[i] / 2, notes[i] / 2, 3, 0.12f, static_cast<size_t>(i * 0.5f * kRate));
+            // Soft enough to sit under the effects at the music source's full volume.
+            Glide(s, 0.5f, notes[i], notes[i], 5, 0.09f, static_cast<size_t>(i * 0.5f * kRate));
+            Glide(s, 0.5f, notes[i] / 2, notes[i] / 2, 3, 0.06f, static_cast<size_t>(i * 0.5f * kRate));
         }
         s.resize(static_cast<size_t>(4.0f * kRate), 0.0f);
     } else {

@@ -5,7 +5,8 @@
 //
 //   "pop"          assets/sounds/pop.wav
 //   "synth:pop"    a short synthesized effect — pop, click, hit, spawn, collect, powerup, win,
-//                  lose, music (a soft 4-second loop for background music)
+//                  lose, whoosh (a throw), thump (a landing), creak (strain), crack (a snap), buzz
+//                  (a refusal), fanfare, sting (a loss), music (a soft 4-second loop)
 //
 // Clips load once and are shared (immutable).
 #include <cstdint>

@@ -287,6 +287,17 @@ void GlRenderer::Render(const RenderList& list, const FrameViewport& vp) {
     }
 
     DrawUi(list, vp);
+    if (list.hasCamera && !list.overlay.Empty()) {
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        unlit_->Use();
+        unlit_->Set(unlitViewProj_, list.projection * list.view);
+        unlit_->Set(unlitAtlas_, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, sprites_.Texture(std::string()));
+        DrawStream(unlitStream_, list.overlay);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);

@@ -33,6 +33,7 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& type) {
     type.Field("playOnAwake", &ParticleSystem::playOnAwake, "start when enabled");
     type.Field("stopAction", &ParticleSystem::stopAction, "None, or Destroy: remove the object once finished");
     type.Field("seed", &ParticleSystem::seed, "seed of the emission's randomness");
+    type.Field("drawOverUI", &ParticleSystem::drawOverUI, "drawn over the interface (a burst shown over an end panel)");
     type.Method("Play", &ParticleSystem::Play, "restart the effect");
     type.Method("Stop", &ParticleSystem::Stop, "end the emission; live particles fade out");
     type.Validate([](const ParticleSystem& p, const ReadContext& ctx) {

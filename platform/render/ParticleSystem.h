@@ -49,6 +49,7 @@ public:
     bool playOnAwake = true;
     ParticleStopAction stopAction = ParticleStopAction::None;
     int32_t seed = 1;
+    bool drawOverUI = false;  // drawn after the interface: a burst that must show over an end panel
 
     void Play();
     void Stop();

@@ -29,4 +29,5 @@ void RenderList::Clear() {
     shadows.Clear();
     unlitBatches.clear();
     ui.clear();
+    overlay.Clear();
 }

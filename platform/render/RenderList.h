@@ -105,6 +105,7 @@ struct RenderList {
     TriangleBatch<UnlitVertex> shadows;     // blob shadows on the ground
     std::vector<SpriteBatch> unlitBatches;  // lines, sprites, particles, in order
     std::vector<UiCommand> ui;
+    TriangleBatch<UnlitVertex> overlay;  // world particles drawn over the UI, without depth
 
     // The batch to append unlit world triangles with this sprite to (the last one if it has it).
     TriangleBatch<UnlitVertex>& Unlit(const std::string& sprite = {});

@@ -207,7 +207,7 @@ void SceneCollector::CollectWorldUnlit(Scene& scene, RenderList& out) {
     }
     for (ParticleSystem* ps : scene.FindComponents<ParticleSystem>()) {
         if (!Drawn(*ps) || ps->Particles().empty()) continue;
-        TriangleBatch<UnlitVertex>& batch = out.Unlit();
+        TriangleBatch<UnlitVertex>& batch = ps->drawOverUI ? out.overlay : out.Unlit();
         for (const Particle& p : ps->Particles()) {
             if (p.color.a <= 0.0f || p.size <= 0.0f) continue;
             float half = p.size * 0.5f;

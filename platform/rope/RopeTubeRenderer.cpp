@@ -15,6 +15,8 @@ void RopeTubeRenderer::Reflect(TypeBuilder<RopeTubeRenderer>& type) {
     type.Field("section", &RopeTubeRenderer::section, "cross-section swept along the rope");
     type.Field("thicknessScale", &RopeTubeRenderer::thicknessScale, "tube radius as a multiple of the particle radius");
     type.Field("uvScale", &RopeTubeRenderer::uvScale, "texture repeats around (x) and per metre along (y)");
+    type.Field("reveal", &RopeTubeRenderer::reveal, "share of the rope drawn from its start, 0..1 (a throw in flight)");
+    type.Field("arc", &RopeTubeRenderer::arc, "height of the arc the partly revealed rope is lifted into");
     type.Validate([](const RopeTubeRenderer& r, const ReadContext& ctx) {
         if (r.thicknessScale < 0) ctx.Child("thicknessScale").Fail("a scale of at least 0", r.thicknessScale);
     });
@@ -34,12 +36,40 @@ Vec3 Perpendicular(Vec3 t) {
 }
 }  // namespace
 
+void RopeTubeRenderer::ApplyReveal() {
+    // The first piece only (a rope in flight is whole), cut at its revealed length.
+    size_t end = pieces_.size() > 1 ? static_cast<size_t>(pieces_[1]) : curve_.size();
+    if (end < 2) return;
+    const float total = curve_[end - 1].distance;
+    const float shown = std::clamp(reveal, 0.0f, 1.0f) * total;
+    const float lift = arc * (1.0f - std::clamp(reveal, 0.0f, 1.0f));
+    size_t keep = 1;
+    while (keep < end && curve_[keep].distance <= shown) ++keep;
+    if (keep < end) {
+        const RopeCurvePoint& a = curve_[keep - 1];
+        const RopeCurvePoint& b = curve_[keep];
+        float span = b.distance - a.distance;
+        float u = span > 0.0f ? (shown - a.distance) / span : 0.0f;
+        RopeCurvePoint tip = a;
+        tip.position = a.position + (b.position - a.position) * u;
+        tip.distance = shown;
+        curve_[keep] = tip;
+        ++keep;
+    }
+    curve_.resize(keep);
+    pieces_.assign(1, 0);
+    if (total > 0.0f && lift != 0.0f) {
+        for (RopeCurvePoint& p : curve_) p.position.y += lift * std::sin(3.14159265f * p.distance / total);
+    }
+}
+
 void RopeTubeRenderer::RebuildGeometry() {
     geometry_.Clear();
     const Rope* rope = Object().GetComponent<Rope>();
     if (!rope) return;
     const RopePathSmoother* s = Object().GetComponent<RopePathSmoother>();
     RopePathSmoother::BuildCurve(*rope, s ? s->decimation : 0.0f, s ? s->smoothing : 1, curve_, pieces_, scratch_);
+    if (reveal < 1.0f) ApplyReveal();
     const int segments = std::clamp(section.segments, RopeSection::kMinSegments, RopeSection::kMaxSegments);
     const uint32_t ring = static_cast<uint32_t>(segments) + 1;
     const float scale = std::max(0.0f, thicknessScale);

@@ -1,0 +1,92 @@
+#include "gameplay/LevelJudge.h"
+
+#include "common/EventManager.h"
+#include "common/GameStateManager.h"
+#include "gameplay/LevelData.h"
+#include "gameplay/ObjectToPull.h"
+#include "gameplay/ObjectToPullManager.h"
+#include "gameplay/RopeHolder.h"
+#include "gameplay/RopePullerMain.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/ui/TextLabel.h"
+
+using VORLA_COMMON::EventManager;
+using VORLA_COMMON::GameStateManager;
+
+REGISTER_COMPONENT(LevelJudge)
+
+void LevelJudge::Reflect(TypeBuilder<LevelJudge>& type) {
+    type.Doc("Loses the level once it can't be won: the pulled object beyond the playfield box, or still (slower than "
+             "stillSpeed) for outOfRopesTime with no pullers or buttons left, or still for stuckTime after the first "
+             "rope whatever is left. Writes its text into lostTitle, then raises GAME_OVER (during play only).");
+    type.Field("lostTitle", &LevelJudge::lostTitle, "the lost panel's title, given the judge's text");
+    type.Field("outOfRopesText", &LevelJudge::outOfRopesText, "title when nothing is left to move the object");
+    type.Field("stuckText", &LevelJudge::stuckText, "title when the object has been still for stuckTime");
+    type.Field("outOfBoundsText", &LevelJudge::outOfBoundsText, "title when the object left the playfield");
+    type.Field("stillSpeed", &LevelJudge::stillSpeed, "speed below which the object counts as still, units/s");
+    type.Field("outOfRopesTime", &LevelJudge::outOfRopesTime, "seconds still with nothing left before the loss");
+    type.Field("stuckTime", &LevelJudge::stuckTime, "seconds still after the first rope before the loss (0: never)");
+    type.Field("playfieldMin", &LevelJudge::playfieldMin, "lowest corner of the box the object must stay in");
+    type.Field("playfieldMax", &LevelJudge::playfieldMax, "highest corner (a box without size: no bounds)");
+    type.Field("stillFor", &LevelJudge::stillFor, "seconds the object has been still");
+    type.Field("ropeThrown", &LevelJudge::ropeThrown, "a rope has been thrown this level");
+    type.Field("verdict", &LevelJudge::verdict, "the text of the loss the judge called, if it did");
+    type.Validate([](const LevelJudge& j, const ReadContext& ctx) {
+        if (!(j.stillSpeed >= 0.0f)) ctx.Child("stillSpeed").Fail("0 or more", j.stillSpeed);
+        if (!(j.outOfRopesTime > 0.0f)) ctx.Child("outOfRopesTime").Fail("more than 0 seconds", j.outOfRopesTime);
+        if (!(j.stuckTime >= 0.0f)) ctx.Child("stuckTime").Fail("0 or more seconds", j.stuckTime);
+    });
+}
+
+void LevelJudge::OnCreate() {
+    subscriptions_.Add(RopeHolder::OnAddedRope, RopeHolder::AddedRope::Bind<&LevelJudge::AddedRope>(this));
+}
+
+void LevelJudge::OnEnable() { subscriptions_.SubscribeAll(); }
+
+void LevelJudge::OnDisable() { subscriptions_.UnsubscribeAll(); }
+
+bool LevelJudge::NothingLeft() const {
+    LevelData* level = LevelData::Instance.Get();
+    if (level && level->numOfPuller > 0) return false;
+    for (RopePullerMain* puller : GetScene().FindComponents<RopePullerMain>()) {
+        if (puller->isCreatedByUser) continue;  // a tapped one threw at once
+        if (puller->pullerState == CAN_MAKE_ROPE || puller->pullerState == CAN_RETRACT) return false;
+    }
+    return true;
+}
+
+void LevelJudge::OnUpdate() {
+    GameStateManager* state = GameStateManager::Instance.Get();
+    if (!state || state->gameState != VORLA_COMMON::GAME_ACTIVE) return;
+    ObjectToPull* object = ObjectToPullManager::Current("LevelJudge");
+    if (!object) return;
+    Vec3 p = object->GetTransform().Position();
+
+    bool bounded = playfieldMax.x > playfieldMin.x && playfieldMax.y > playfieldMin.y &&
+                   playfieldMax.z > playfieldMin.z;
+    if (bounded && (p.x < playfieldMin.x || p.y < playfieldMin.y || p.z < playfieldMin.z || p.x > playfieldMax.x ||
+                    p.y > playfieldMax.y || p.z > playfieldMax.z)) {
+        Judge(outOfBoundsText);
+        return;
+    }
+
+    float dt = Time().deltaTime;
+    bool still = !hasLast_ || (dt > 0.0f && Distance(p, lastPosition_) <= stillSpeed * dt);
+    lastPosition_ = p;
+    hasLast_ = true;
+    if (dt <= 0.0f) return;
+    stillFor = still ? stillFor + dt : 0.0f;
+    if (stillFor >= outOfRopesTime && NothingLeft()) {
+        Judge(outOfRopesText);
+    } else if (stuckTime > 0.0f && ropeThrown && stillFor >= stuckTime) {
+        Judge(stuckText);
+    }
+}
+
+void LevelJudge::Judge(const std::string& text) {
+    verdict = text;
+    if (TextLabel* title = lostTitle.Get()) title->text = text;
+    EventManager::TriggerEvent(GAME_OVER);
+}
