@@ -53,15 +53,27 @@ void TapFeedback::OnLateUpdate() {
         if (markLeft <= 0.0f) m->SetActive(false);
     }
     GameStateManager* state = GameStateManager::Instance.Get();
-    if (!state || state->gameState != VORLA_COMMON::GAME_ACTIVE) return;
-    if (answeredFrame_ == Time().frameCount) return;
+    bool active = state && state->gameState == VORLA_COMMON::GAME_ACTIVE;
+    if (!active) worldTouches_.clear();
     const EventSystem* events = GetScene().FindSystem<EventSystem>();
+    bool refuse = false;
     for (const Touch& touch : Input().Touches()) {
-        if (touch.phase != TouchPhase::Ended) continue;
-        if (events && events->HitTest(touch.position)) continue;  // the interface answers it
-        Refuse();
-        break;  // one answer a frame is enough
+        auto known = std::find(worldTouches_.begin(), worldTouches_.end(), touch.fingerId);
+        if (touch.phase == TouchPhase::Began) {
+            // Only a touch that begins on the world during play is a tap to answer: one that
+            // began on the interface (the start button, a rope button) is the interface's.
+            // A touch that pressed a puller into throwing was answered as it began.
+            if (active && answeredFrame_ != Time().frameCount && !(events && events->HitTest(touch.position)) &&
+                known == worldTouches_.end())
+                worldTouches_.push_back(touch.fingerId);
+        } else if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) {
+            if (known == worldTouches_.end()) continue;
+            worldTouches_.erase(known);
+            if (touch.phase == TouchPhase::Ended && active) refuse = true;
+        }
     }
+    // One answer a frame is enough; a frame that placed a puller or threw a rope has its answer.
+    if (refuse && answeredFrame_ != Time().frameCount) Refuse();
 }
 
 void TapFeedback::Refuse() {

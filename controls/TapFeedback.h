@@ -5,6 +5,8 @@
 // ended without placing a puller or throwing a rope, and not on the interface: a short buzz
 // (through the SoundManager) and a red mark at the tap that pops in and fades, on whatever the
 // tap hit or on the ground's plane.
+#include <vector>
+
 #include "platform/audio/AudioClip.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/LayerMask.h"
@@ -37,6 +39,7 @@ private:
 
     Subscriptions subscriptions_;
     int64_t answeredFrame_ = -1;
+    std::vector<int> worldTouches_;  // touches that began on the world during play
 };
 
 }  // namespace VORLA_CONTROLS

@@ -7,6 +7,7 @@
 #include "gameplay/ObjectToPullManager.h"
 #include "gameplay/RopeHolder.h"
 #include "gameplay/RopePullerMain.h"
+#include "platform/input/InputState.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/TextLabel.h"
@@ -17,23 +18,28 @@ using VORLA_COMMON::GameStateManager;
 REGISTER_COMPONENT(LevelJudge)
 
 void LevelJudge::Reflect(TypeBuilder<LevelJudge>& type) {
-    type.Doc("Loses the level once it can't be won: the pulled object beyond the playfield box, or still (slower than "
-             "stillSpeed) for outOfRopesTime with no pullers or buttons left, or still for stuckTime after the first "
-             "rope whatever is left. Writes its text into lostTitle, then raises GAME_OVER (during play only).");
+    type.Doc("Loses the level once it can't be won: the pulled object beyond the playfield box, or still (within "
+             "stillRadius) for outOfRopesTime with no pullers or buttons left, or still for stuckTime after the first "
+             "rope (within stuckRadius; or, in a level without pullers to place, after the player's first touch) "
+             "whatever is left. Writes its text into lostTitle, then raises GAME_OVER (during play only).");
     type.Field("lostTitle", &LevelJudge::lostTitle, "the lost panel's title, given the judge's text");
     type.Field("outOfRopesText", &LevelJudge::outOfRopesText, "title when nothing is left to move the object");
     type.Field("stuckText", &LevelJudge::stuckText, "title when the object has been still for stuckTime");
     type.Field("outOfBoundsText", &LevelJudge::outOfBoundsText, "title when the object left the playfield");
-    type.Field("stillSpeed", &LevelJudge::stillSpeed, "speed below which the object counts as still, units/s");
+    type.Field("stillRadius", &LevelJudge::stillRadius, "how far the object may move and still count as still");
+    type.Field("stuckRadius", &LevelJudge::stuckRadius, "how far it may wander and count as going nowhere");
     type.Field("outOfRopesTime", &LevelJudge::outOfRopesTime, "seconds still with nothing left before the loss");
     type.Field("stuckTime", &LevelJudge::stuckTime, "seconds still after the first rope before the loss (0: never)");
     type.Field("playfieldMin", &LevelJudge::playfieldMin, "lowest corner of the box the object must stay in");
     type.Field("playfieldMax", &LevelJudge::playfieldMax, "highest corner (a box without size: no bounds)");
     type.Field("stillFor", &LevelJudge::stillFor, "seconds the object has been still");
+    type.Field("stuckFor", &LevelJudge::stuckFor, "seconds the object has been going nowhere");
     type.Field("ropeThrown", &LevelJudge::ropeThrown, "a rope has been thrown this level");
+    type.Field("playerActed", &LevelJudge::playerActed, "the player has touched the screen during play");
     type.Field("verdict", &LevelJudge::verdict, "the text of the loss the judge called, if it did");
     type.Validate([](const LevelJudge& j, const ReadContext& ctx) {
-        if (!(j.stillSpeed >= 0.0f)) ctx.Child("stillSpeed").Fail("0 or more", j.stillSpeed);
+        if (!(j.stillRadius >= 0.0f)) ctx.Child("stillRadius").Fail("0 or more", j.stillRadius);
+        if (!(j.stuckRadius >= 0.0f)) ctx.Child("stuckRadius").Fail("0 or more", j.stuckRadius);
         if (!(j.outOfRopesTime > 0.0f)) ctx.Child("outOfRopesTime").Fail("more than 0 seconds", j.outOfRopesTime);
         if (!(j.stuckTime >= 0.0f)) ctx.Child("stuckTime").Fail("0 or more seconds", j.stuckTime);
     });
@@ -47,9 +53,13 @@ void LevelJudge::OnEnable() { subscriptions_.SubscribeAll(); }
 
 void LevelJudge::OnDisable() { subscriptions_.UnsubscribeAll(); }
 
-bool LevelJudge::NothingLeft() const {
+bool LevelJudge::NoPullersToPlace() const {
     LevelData* level = LevelData::Instance.Get();
-    if (level && level->numOfPuller > 0) return false;
+    return !level || level->numOfPuller <= 0;
+}
+
+bool LevelJudge::NothingLeft() const {
+    if (!NoPullersToPlace()) return false;
     for (RopePullerMain* puller : GetScene().FindComponents<RopePullerMain>()) {
         if (puller->isCreatedByUser) continue;  // a tapped one threw at once
         if (puller->pullerState == CAN_MAKE_ROPE || puller->pullerState == CAN_RETRACT) return false;
@@ -63,6 +73,9 @@ void LevelJudge::OnUpdate() {
     ObjectToPull* object = ObjectToPullManager::Current("LevelJudge");
     if (!object) return;
     Vec3 p = object->GetTransform().Position();
+    for (const Touch& touch : Input().Touches()) {
+        if (touch.phase == TouchPhase::Began) playerActed = true;  // not the start tap: it began before play
+    }
 
     bool bounded = playfieldMax.x > playfieldMin.x && playfieldMax.y > playfieldMin.y &&
                    playfieldMax.z > playfieldMin.z;
@@ -73,14 +86,26 @@ void LevelJudge::OnUpdate() {
     }
 
     float dt = Time().deltaTime;
-    bool still = !hasLast_ || (dt > 0.0f && Distance(p, lastPosition_) <= stillSpeed * dt);
-    lastPosition_ = p;
-    hasLast_ = true;
-    if (dt <= 0.0f) return;
-    stillFor = still ? stillFor + dt : 0.0f;
+    if (!hasAnchor_) {
+        stillAt_ = stuckAt_ = p;
+        hasAnchor_ = true;
+    }
+    // Measured from where it stopped, not frame to frame: a slow creep adds up, a wobble doesn't.
+    if (Distance(p, stillAt_) > stillRadius) {
+        stillAt_ = p;
+        stillFor = 0.0f;
+    } else {
+        stillFor += dt;
+    }
+    if (Distance(p, stuckAt_) > stuckRadius) {
+        stuckAt_ = p;
+        stuckFor = 0.0f;
+    } else {
+        stuckFor += dt;
+    }
     if (stillFor >= outOfRopesTime && NothingLeft()) {
         Judge(outOfRopesText);
-    } else if (stuckTime > 0.0f && ropeThrown && stillFor >= stuckTime) {
+    } else if (stuckTime > 0.0f && stuckFor >= stuckTime && (ropeThrown || (playerActed && NoPullersToPlace()))) {
         Judge(stuckText);
     }
 }

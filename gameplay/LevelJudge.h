@@ -3,11 +3,14 @@
 // the player waiting for nothing. During play it watches the pulled object:
 //
 //   - beyond the playfield box (when the box has a size): lost at once, `outOfBoundsText`;
-//   - still (slower than `stillSpeed`) for `outOfRopesTime` seconds with nothing left to move
-//     it — no pullers to place, no pre-placed puller that can still throw or haul — lost,
-//     `outOfRopesText`;
-//   - still for `stuckTime` seconds after the first rope, whatever is left (a tug-of-war that
-//     never ends): lost, `stuckText` (0 turns this off).
+//   - still (within `stillRadius` of where it stopped) for `outOfRopesTime` seconds with nothing
+//     left to move it — no pullers to place, no pre-placed puller that can still throw or haul —
+//     lost, `outOfRopesText`;
+//   - going nowhere (within `stuckRadius`: a tug-of-war wobbles) for `stuckTime` seconds after
+//     the first rope, whatever is left: lost, `stuckText` (0 turns this off). In a level without pullers to place
+//     (its pullers wait for their buttons) the player's first touch starts this clock too: a
+//     player pressing the wrong things there also gets an ending. A player who hasn't touched
+//     anything is only reading: the level waits.
 //
 // It writes its text into the lost panel's title and raises GAME_OVER, only while the game is
 // active: the panels don't look at the state, so a judgement after another ending would show
@@ -27,18 +30,22 @@ public:
     std::string outOfRopesText = "OUT OF ROPES";
     std::string stuckText = "STUCK";
     std::string outOfBoundsText = "LOST IT!";
-    float stillSpeed = 0.3f;      // world units per second
+    float stillRadius = 1.0f;     // world units
+    float stuckRadius = 5.0f;     // world units
     float outOfRopesTime = 3.0f;  // seconds
     float stuckTime = 10.0f;      // seconds; 0: never
     Vec3 playfieldMin;            // the box the object must stay in (no size: anywhere)
     Vec3 playfieldMax;
-    float stillFor = 0.0f;    // seconds the object has been still
-    bool ropeThrown = false;  // a rope has been thrown this level
-    std::string verdict;      // the text of the loss it called, if it did
+    float stillFor = 0.0f;     // seconds the object has been still
+    float stuckFor = 0.0f;     // seconds it has been going nowhere
+    bool ropeThrown = false;   // a rope has been thrown this level
+    bool playerActed = false;  // the player has touched the screen during play
+    std::string verdict;       // the text of the loss it called, if it did
 
     // Nothing the player has left can move the object: no pullers to place, no pre-placed
     // puller that can still throw or haul.
     bool NothingLeft() const;
+    bool NoPullersToPlace() const;
 
 protected:
     void OnCreate() override;
@@ -51,6 +58,6 @@ private:
     void Judge(const std::string& text);
 
     Subscriptions subscriptions_;
-    Vec3 lastPosition_;
-    bool hasLast_ = false;
+    Vec3 stillAt_, stuckAt_;  // where the stillness and the going-nowhere began
+    bool hasAnchor_ = false;
 };
