@@ -6,6 +6,7 @@
 #include "common/SoundManager.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/RopeHolder.h"
+#include "gameplay/RopePullerMain.h"
 #include "platform/input/InputState.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
@@ -41,6 +42,14 @@ void TapFeedback::OnCreate() {
 void TapFeedback::OnEnable() { subscriptions_.SubscribeAll(); }
 
 void TapFeedback::OnDisable() { subscriptions_.UnsubscribeAll(); }
+
+void TapFeedback::AddedRope(Vec3, Ref<SceneObject> holder) {
+    // A pre-placed puller pressed into throwing answers the touch that pressed it; a tapped one
+    // throws a frame after its placement, which was the answer already.
+    RopeHolder* h = holder ? holder->GetComponent<RopeHolder>() : nullptr;
+    RopePullerMain* puller = h ? h->ropePullerMain.Get() : nullptr;
+    if (puller && !puller->isCreatedByUser) Answered();
+}
 
 void TapFeedback::OnLateUpdate() {
     if (SceneObject* m = mark.Get(); m && markLeft > 0.0f) {

@@ -34,7 +34,7 @@ protected:
 private:
     void Answered() { answeredFrame_ = Time().frameCount; }
     void PullerCreated(Vec3) { Answered(); }
-    void AddedRope(Vec3, Ref<SceneObject>) { Answered(); }
+    void AddedRope(Vec3, Ref<SceneObject> holder);
     void Refuse();
 
     Subscriptions subscriptions_;

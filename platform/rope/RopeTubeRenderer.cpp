@@ -40,6 +40,11 @@ void RopeTubeRenderer::ApplyReveal() {
     // The first piece only (a rope in flight is whole), cut at its revealed length.
     size_t end = pieces_.size() > 1 ? static_cast<size_t>(pieces_[1]) : curve_.size();
     if (end < 2) return;
+    if (reveal <= 0.0f) {  // not thrown yet: nothing to draw
+        curve_.clear();
+        pieces_.clear();
+        return;
+    }
     const float total = curve_[end - 1].distance;
     const float shown = std::clamp(reveal, 0.0f, 1.0f) * total;
     const float lift = arc * (1.0f - std::clamp(reveal, 0.0f, 1.0f));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/Application.h"
@@ -140,3 +141,56 @@ TEST_P(LevelPatterns, EveryPlausiblePatternEndsWithTheActionInView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelPatterns, ::testing::Values("_Level0", "_Level1", "_Level2", "_Level3"));
+
+// What reads as ground places a puller — the goal zone, a spot where a puller already stands —
+// and every other tap is refused out loud (a rock, no pullers left).
+TEST(LevelTaps, EveryTapGetsTheAnswerItsSpotPromises) {
+    struct Case {
+        const char* scene;
+        const char* what;
+        std::vector<Vec3> taps;  // six frames apart
+        int pullers;             // tapped pullers placed
+        int refusals;
+    } cases[] = {
+        {"_Level0", "behind the goal", {{0, 0, -18}}, 1, 0},
+        {"_Level0", "the goal zone", {{0, 0, 0}}, 1, 0},
+        {"_Level0", "the rock", {{12, 3, 16}}, 0, 1},
+        {"_Level0", "a second tap with the one puller placed", {{0, 0, -18}, {4, 0, -18}}, 1, 1},
+        {"_Level1", "the goal zone", {{0, 0, 2}}, 1, 0},
+        {"_Level1", "on a puller just placed", {{0, 0, -12}, {0, 0, -12}}, 2, 0},
+        {"_Level1", "a rock", {{11, 3, 18}}, 0, 1},
+        {"_Level2", "twice on one spot", {{0, 0, 0}, {0, 0, 0}}, 2, 0},
+        {"_Level3", "the ground, with no pullers to place", {{0, 0, 10}}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + ": " + c.what);
+        TempDir dir;
+        std::string script = "{\"frame\": 10, \"click\": \"StartButton\"}\n";
+        int frame = 40;
+        for (Vec3 p : c.taps) {
+            std::ostringstream line;
+            line << "{\"frame\": " << frame << ", \"tapWorld\": [" << p.x << ", " << p.y << ", " << p.z << "]}\n";
+            script += line.str();
+            frame += 6;
+        }
+        WriteTextFile(dir.File("taps.jsonl"), script);
+        std::ostringstream out;
+        int code = RunApplication({"--headless", "--scene", c.scene, "--input", dir.File("taps.jsonl"), "--frames",
+                                   std::to_string(frame + 2), "--dump", dir.File("dump.json"), "--data-dir",
+                                   dir.Path()},
+                                  out);
+        ASSERT_EQ(code, 0);
+        Json dump = Json::parse(ReadTextFile(dir.File("dump.json")));
+        int pullers = 0, refusals = -1;
+        std::function<void(const Json&)> walk = [&](const Json& o) {
+            for (const Json& comp : o["components"]) {
+                if (comp["type"] == "RopePullerMain" && comp["isCreatedByUser"] == true) ++pullers;
+                if (comp["type"] == "TapFeedback") refusals = comp["refusals"].get<int>();
+            }
+            for (const Json& child : o["children"]) walk(child);
+        };
+        for (const Json& o : dump["objects"]) walk(o);
+        EXPECT_EQ(pullers, c.pullers);
+        EXPECT_EQ(refusals, c.refusals);
+    }
+}

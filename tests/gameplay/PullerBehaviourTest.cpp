@@ -53,8 +53,10 @@ TEST(ColourButtons, FirstPressThrowsAndRelabelsLaterPressesHaulReleasesStop) {
     StartLevel(t, ColourLevel());
     InGameUI* ui = InGameUI::Instance.Get();
     RopePullerMain* green = Puller(t, "GREEN");
+    EXPECT_EQ(green->pullDir, Vec3{});
     ui->OnClickRopePullerBtn("Green");
     EXPECT_EQ(green->pullerState, CAN_RETRACT);
+    EXPECT_EQ(green->pullDir, Vec3::Forward());  // backs away along its facing when it hauls
     EXPECT_EQ(Label(t, "Canvas/GreenLabel"), "PULL ROPE");
     EXPECT_EQ(Label(t, "Canvas/RedLabel"), "RED");
     EXPECT_EQ(Puller(t, "RED")->pullerState, CAN_MAKE_ROPE);

@@ -3,6 +3,7 @@
 // decimation and corner cutting, torn ropes drawn as separate pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/rope/RopeTubeRenderer.h"
@@ -113,4 +114,38 @@ TEST(RopeRenderer, TornRopeIsDrawnAsTwoPieces) {
     // Each piece's texture starts again at its own start.
     EXPECT_NEAR(s.line->Geometry().vertices[13].uv.y, 6.0f, 1e-4f);
     EXPECT_FLOAT_EQ(s.line->Geometry().vertices[14].uv.y, 0.0f);
+}
+
+// A rope shown in flight: only the revealed share from its first particle is drawn, lifted into
+// an arc that is gone once it is all revealed; the particles themselves don't move.
+TEST(RopeRenderer, TubeRevealDrawsTheShareFromTheStartInAnArc) {
+    struct Case {
+        float reveal, arc, maxX, minLift;
+    } cases[] = {{1.0f, 3.0f, 10.0f, 0.0f},
+                 {0.5f, 0.0f, 5.0f, 0.0f},
+                 {0.5f, 4.0f, 5.0f, 1.9f},
+                 {0.0f, 3.0f, 0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        Straight s;
+        s.tube->reveal = c.reveal;
+        s.tube->arc = c.arc;
+        s.tube->RebuildGeometry();
+        const auto& g = s.tube->Geometry();
+        float maxX = -1e9f, maxY = -1e9f;
+        for (const RopeMeshVertex& v : g.vertices) {
+            maxX = std::max(maxX, v.position.x);
+            maxY = std::max(maxY, v.position.y);
+        }
+        SCOPED_TRACE(c.reveal);
+        if (c.reveal == 0.0f) {
+            EXPECT_TRUE(g.indices.empty());  // nothing thrown yet
+            continue;
+        }
+        EXPECT_NEAR(maxX, c.maxX, 0.2f);
+        // Lifted by arc * (1 - reveal) * sin(pi * share) at the tip; 0.1 m particle radius plus.
+        EXPECT_GE(maxY - 1.0f, c.minLift);
+        if (c.arc == 0.0f || c.reveal == 1.0f) {
+            EXPECT_LT(maxY - 1.0f, 0.5f);
+        }
+    }
 }

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "common/EventManager.h"
+#include "common/GameStateManager.h"
+#include "common/SoundManager.h"
+#include "common/SoundSwitches.h"
+#include "controls/TapFeedback.h"
+#include "gameplay/FeedbackCue.h"
+#include "gameplay/LevelData.h"
+#include "gameplay/LevelJudge.h"
+#include "gameplay/RopeHolder.h"
+#include "gameplay/RopePullerMain.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/render/Camera.h"
+#include "platform/runtime/Engine.h"
+#include "platform/services/ISettingsStore.h"
+#include "platform/ui/TextLabel.h"
+#include "tests/gameplay/GameplayFixture.h"
+
+using VORLA_COMMON::EventManager;
+using VORLA_COMMON::GameStateManager;
+using VORLA_COMMON::SoundSwitches;
+using VORLA_CONTROLS::TapFeedback;
+
+// The pieces that keep a level from going silent or dead: the judge that ends a level that can
+// no longer be won, the answer to a tap that can't place, the cues on the level's moments and
+// the sound switches kept in the settings.
+namespace {
+
+const char* kFeelObjects = R"J(
+  {"name": "Feel", "components": [
+    {"type": "LevelJudge", "lostTitle": {"ref": "lostTitle", "component": "TextLabel"}, "stuckTime": 5 JUDGE},
+    {"type": "TapFeedback", "mark": {"ref": "mark"}, "clip": "synth:buzz", "mask": [0]},
+    {"type": "FeedbackCue", "moment": "ROPE_THROWN", "clip": "synth:whoosh"},
+    {"type": "FeedbackCue", "moment": "CLEARED", "clip": "synth:fanfare", "slowMotionScale": 0.25, "slowMotionTime": 0.5},
+    {"type": "FeedbackCue", "moment": "LOST", "clip": "synth:sting"},
+    {"type": "SoundManager", "sfxSource": {"ref": "sfx", "component": "AudioSource"},
+     "bgmSource": {"ref": "music", "component": "AudioSource"}},
+    {"type": "SoundSwitches"}]},
+  {"id": "sfx", "name": "Sfx", "components": [{"type": "AudioSource"}]},
+  {"id": "music", "name": "Music", "components": [{"type": "AudioSource", "volume": 1}]},
+  {"id": "lostTitle", "name": "LostTitle", "components": [{"type": "TextLabel", "text": "TRY AGAIN"}]},
+  {"id": "mark", "name": "Mark", "active": false},
+  {"name": "Rock", "tag": "Obstacle", "position": [12, 1.5, 0], "scale": [4, 3, 4], "components": [{"type": "BoxCollider"}]})J";
+
+GameplayLevel FeelLevel(int pullers, const std::string& judge = "") {
+    GameplayLevel level;
+    level.pullers = pullers;
+    std::string objects = kFeelObjects;
+    objects.replace(objects.find("JUDGE"), 5, judge);
+    level.extraObjects = objects;
+    return level;
+}
+
+template <class T>
+T* On(TestEngine& t, const char* object) {
+    return t.scene().FindObject(object)->GetComponent<T>();
+}
+
+void Tap(TestEngine& t, Vec3 world) {
+    Vec3 p = *Camera::Main(t.scene())->WorldToScreenPoint(world);
+    Vec2 screen{p.x, p.y};
+    t.engine().Input().SetPointer(screen);
+    t.engine().onInput = [&t, screen, frame = t.engine().Time().frameCount]() {
+        int64_t now = t.engine().Time().frameCount;
+        if (now == frame) t.engine().Input().TouchBegan(1, screen);
+        if (now == frame + 1) t.engine().Input().TouchEnded(1, screen);
+    };
+    t.RunFrames(2);
+    t.engine().onInput = nullptr;
+}
+
+int Voices(TestEngine& t) { return static_cast<int>(On<AudioSource>(t, "Sfx")->VoiceCount()); }
+
+}  // namespace
+
+TEST(LevelJudge, EndsALevelThatCanNoLongerBeWonAndOnlyThen) {
+    struct Case {
+        const char* name;
+        int pullers;
+        std::string judge;
+        bool ropeThrown;      // as if a rope had been thrown (the crate still stays put)
+        float seconds;        // of play
+        const char* verdict;  // "" : the level goes on
+    } cases[] = {
+        {"no pullers left, crate still", 0, "", false, 3.5f, "OUT OF ROPES"},
+        {"pullers left, nobody tapped", 2, "", false, 12.0f, ""},
+        {"a rope out, going nowhere", 2, "", true, 5.5f, "STUCK"},
+        {"a rope out, not yet long enough", 2, "", true, 4.0f, ""},
+        {"stuck rule off", 2, R"(, "stuckTime": 0)", true, 12.0f, ""},
+        {"beyond the playfield", 2, R"(, "playfieldMin": [-5, -5, -5], "playfieldMax": [5, 5, 5])", false, 0.1f,
+         "LOST IT!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEngine t(GameplayProject());
+        StartLevel(t, FeelLevel(c.pullers, c.judge));
+        if (c.ropeThrown) RopeHolder::OnAddedRope.Raise(Vec3::Forward(), Ref<SceneObject>());
+        t.RunFrames(static_cast<int>(c.seconds * 60.0f));
+        LevelJudge* judge = On<LevelJudge>(t, "Feel");
+        EXPECT_EQ(judge->verdict, c.verdict);
+        bool lost = *c.verdict != '\0';
+        EXPECT_EQ(GameStateManager::Instance.Get()->gameState == VORLA_COMMON::GAME_OVER, lost);
+        EXPECT_EQ(On<TextLabel>(t, "LostTitle")->text, lost ? c.verdict : "TRY AGAIN");
+    }
+}
+
+TEST(LevelJudge, JudgesNothingOnceTheLevelHasEnded) {
+    TestEngine t(GameplayProject());
+    StartLevel(t, FeelLevel(0));
+    int overs = 0;
+    auto count = Delegate<EVENT_TYPE>::FromFunction([&](EVENT_TYPE e) { overs += e == ::GAME_OVER; });
+    EventManager::OnEventRaised.Subscribe(count);
+    EventManager::TriggerEvent(::LEVEL_CLEAR);
+    t.RunFrames(300);  // out of pullers and still, but the level is won: no late loss
+    EventManager::OnEventRaised.Unsubscribe(count);
+    EXPECT_EQ(overs, 0);
+    EXPECT_EQ(On<LevelJudge>(t, "Feel")->verdict, "");
+    EXPECT_EQ(On<TextLabel>(t, "LostTitle")->text, "TRY AGAIN");
+}
+
+TEST(TapFeedback, AnswersEveryTapThatPlacesNothing) {
+    TestEngine t(GameplayProject());
+    StartLevel(t, FeelLevel(1));
+    TapFeedback* feedback = On<TapFeedback>(t, "Feel");
+    SceneObject* mark = t.scene().FindObject("Mark");
+
+    Tap(t, {12, 3, 0});  // the rock: no puller, a buzz and the mark on the rock
+    EXPECT_EQ(feedback->refusals, 1);
+    EXPECT_TRUE(mark->ActiveSelf());
+    EXPECT_NEAR(mark->GetTransform().Position().x, 12.0f, 2.5f);
+    EXPECT_EQ(Voices(t), 1);
+
+    Tap(t, {0, 0, -10});  // ground: a puller, and it is the answer
+    EXPECT_EQ(t.scene().FindComponents<RopePullerMain>().size(), 1u);
+    EXPECT_EQ(feedback->refusals, 1);
+
+    Tap(t, {4, 0, -10});  // ground, but no pullers left
+    EXPECT_EQ(feedback->refusals, 2);
+    t.RunFrames(60);
+    EXPECT_FALSE(mark->ActiveSelf());  // the mark goes after its time
+}
+
+TEST(FeedbackCue, EndingsPlayOnceForTheEndingThatCountsAndSlowMotionEnds) {
+    TestEngine t(GameplayProject());
+    StartLevel(t, FeelLevel(1));
+    auto cues = t.scene().FindObject("Feel")->GetComponents<FeedbackCue>();
+    FeedbackCue* thrown = cues[0];
+    FeedbackCue* cleared = cues[1];
+    FeedbackCue* lost = cues[2];
+
+    Tap(t, {0, 0, -10});
+    t.RunFrame();  // the new puller throws on its first frame
+    EXPECT_EQ(thrown->playCount, 1);
+
+    EventManager::TriggerEvent(::LEVEL_CLEAR);
+    EventManager::TriggerEvent(::LEVEL_CLEAR);
+    EventManager::TriggerEvent(::GAME_OVER);  // late: ignored by the game, so by the cues
+    EXPECT_EQ(cleared->playCount, 1);
+    EXPECT_EQ(lost->playCount, 0);
+    EXPECT_FLOAT_EQ(t.engine().Time().timeScale, 0.25f);
+    t.RunFrames(40);  // 0.67 real seconds
+    EXPECT_FLOAT_EQ(t.engine().Time().timeScale, 1.0f);
+}
+
+TEST(SoundSwitches, StoredSwitchesApplyAtTheStartAndTogglesAreStored) {
+    TestEngine t(GameplayProject());
+    t.engine().Settings().SetInt("sfxOn", 0);
+    StartLevel(t, FeelLevel(1));
+    SoundSwitches* switches = On<SoundSwitches>(t, "Feel");
+    EXPECT_FALSE(switches->sfxOn);
+    EXPECT_TRUE(switches->musicOn);
+    EXPECT_FLOAT_EQ(On<AudioSource>(t, "Sfx")->volume, 0.0f);  // after the SoundManager unmuted it
+    EXPECT_FLOAT_EQ(On<AudioSource>(t, "Music")->volume, 1.0f);
+
+    switches->ToggleMusic();
+    switches->ToggleSfx();
+    EXPECT_EQ(t.engine().Settings().GetInt("musicOn", 1), 0);
+    EXPECT_EQ(t.engine().Settings().GetInt("sfxOn", 0), 1);
+    EXPECT_FLOAT_EQ(On<AudioSource>(t, "Music")->volume, 0.0f);
+    EXPECT_FLOAT_EQ(On<AudioSource>(t, "Sfx")->volume, 1.0f);
+}
