@@ -1,7 +1,7 @@
 #include "common/SoundSwitches.h"
 
 #include "common/SoundManager.h"
-#include "platform/runtime/Engine.h"
+#include "platform/scene/EngineServices.h"
 #include "platform/services/ISettingsStore.h"
 #include "platform/ui/TextLabel.h"
 

@@ -9,7 +9,7 @@
 #include "gameplay/RopePullerMain.h"
 #include "platform/input/InputState.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/render/Camera.h"
+#include "platform/scene/Camera.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/EventSystem.h"

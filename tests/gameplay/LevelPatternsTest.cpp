@@ -8,10 +8,11 @@
 #include "gameplay/ObjectToPull.h"
 #include "gameplay/ObjectToPullManager.h"
 #include "gameplay/RopePullerMain.h"
-#include "platform/render/Camera.h"
-#include "platform/runtime/Engine.h"
+#include "platform/scene/Camera.h"
+#include "platform/scene/EngineServices.h"
 #include "platform/scene/Json.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/scene/SceneObject.h"
 #include "tests/support/TestEngine.h"
 
@@ -92,10 +93,11 @@ Played Play(const std::string& scene, const Pattern& pattern) {
     ApplicationHooks hooks;
     hooks.beforeFrame = [&](long long frame) {
         // The state the previous frame left, from the start tap on.
-        Engine* engine = Engine::Current();
-        if (!engine || frame <= pattern.startFrame + 1 || !engine->ActiveScene()) return;
+        EngineServices* engine = EngineServices::Current();
+        Scene* scene = engine ? engine->Scenes().ActiveScene() : nullptr;
+        if (!scene || frame <= pattern.startFrame + 1) return;
         ++played.framesSeen;
-        std::string out = OutOfView(*engine->ActiveScene(), engine->ScreenSize());
+        std::string out = OutOfView(*scene, engine->ScreenSize());
         if (out.empty()) ++played.framesInView;
         else if (played.firstOutOfView.empty()) played.firstOutOfView = out + " at frame " + std::to_string(frame);
     };
