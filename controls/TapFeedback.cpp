@@ -39,10 +39,6 @@ void TapFeedback::OnCreate() {
     subscriptions_.Add(RopeHolder::OnAddedRope, RopeHolder::AddedRope::Bind<&TapFeedback::AddedRope>(this));
 }
 
-void TapFeedback::OnEnable() { subscriptions_.SubscribeAll(); }
-
-void TapFeedback::OnDisable() { subscriptions_.UnsubscribeAll(); }
-
 void TapFeedback::AddedRope(Vec3, Ref<SceneObject> holder) {
     // A pre-placed puller pressed into throwing answers the touch that pressed it; a tapped one
     // throws a frame after its placement, which was the answer already.

@@ -27,8 +27,6 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void OnLateUpdate() override;
 
 private:
@@ -37,7 +35,6 @@ private:
     void AddedRope(Vec3, Ref<SceneObject> holder);
     void Refuse();
 
-    Subscriptions subscriptions_;
     int64_t answeredFrame_ = -1;
     std::vector<int> worldTouches_;  // touches that began on the world during play
 };

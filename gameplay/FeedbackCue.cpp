@@ -76,10 +76,7 @@ void FeedbackCue::OnCreate() {
     }
 }
 
-void FeedbackCue::OnEnable() { subscriptions_.SubscribeAll(); }
-
 void FeedbackCue::OnDisable() {
-    subscriptions_.UnsubscribeAll();
     if (slowMotionLeft_ > 0.0f) Time().timeScale = 1.0f;
     slowMotionLeft_ = 0.0f;
 }

@@ -34,7 +34,6 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnEnable() override;
     void OnDisable() override;
     void OnUpdate() override;
 
@@ -44,7 +43,6 @@ private:
     void AtCrate();
     void Ending();
 
-    Subscriptions subscriptions_;
     Callback onEnding_;
     float slowMotionLeft_ = 0.0f;
 };

@@ -49,10 +49,6 @@ void LevelJudge::OnCreate() {
     subscriptions_.Add(RopeHolder::OnAddedRope, RopeHolder::AddedRope::Bind<&LevelJudge::AddedRope>(this));
 }
 
-void LevelJudge::OnEnable() { subscriptions_.SubscribeAll(); }
-
-void LevelJudge::OnDisable() { subscriptions_.UnsubscribeAll(); }
-
 bool LevelJudge::NoPullersToPlace() const {
     LevelData* level = LevelData::Instance.Get();
     return !level || level->numOfPuller <= 0;

@@ -49,15 +49,12 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void OnUpdate() override;
 
 private:
     void AddedRope(Vec3, Ref<SceneObject>) { ropeThrown = true; }
     void Judge(const std::string& text);
 
-    Subscriptions subscriptions_;
     Vec3 stillAt_, stuckAt_;  // where the stillness and the going-nowhere began
     bool hasAnchor_ = false;
 };
