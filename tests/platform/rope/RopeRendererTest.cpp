@@ -45,11 +45,12 @@ TEST(RopeRenderer, LineRendererBringsASmootherAndBuildsARibbon) {
     ASSERT_EQ(g.indices.size(), 60u);   // a quad per element
     for (size_t i = 0; i < g.vertices.size(); ++i) {
         const RopeLineVertex& v = g.vertices[i];
+        const size_t particle = i / 2;  // two vertices a particle, one each side
         EXPECT_EQ(v.side, i % 2 == 0 ? -1.0f : 1.0f);
         EXPECT_NEAR(v.tangent.x, 1.0f, 1e-5f);
         EXPECT_FLOAT_EQ(v.halfWidth, 0.1f * 2.0f);
         EXPECT_FLOAT_EQ(v.uv.x, i % 2 == 0 ? 0.0f : 1.0f);
-        EXPECT_NEAR(v.uv.y, static_cast<float>(i / 2) * 5.0f, 1e-4f);  // 1 m apart, 5 repeats a metre
+        EXPECT_NEAR(v.uv.y, static_cast<float>(particle) * 5.0f, 1e-4f);  // 1 m apart, 5 repeats a metre
     }
     for (uint32_t idx : g.indices) EXPECT_LT(idx, g.vertices.size());
 }
