@@ -6,6 +6,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/LoadError.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/ScenePathResolver.h"
 
 namespace {
 bool EventByName(const std::string& name, EVENT_TYPE& out) {
@@ -162,13 +163,15 @@ void ScriptPlayer::Call(const ScriptEvent& e, Engine& engine) const {
         }
     }
     if (!target) Fail(e, "call: \"" + e.object + "\" has no " + e.component);
-    const MethodInfo* method = target->Type().FindMethod(e.method);
-    if (!method) method = type->FindMethod(e.method);
-    if (!method) Fail(e, "call: " + e.component + " has no handler method \"" + e.method + "\"");
-    ReadContext ctx{script_.Name() + ":" + std::to_string(e.line), "/call/arg", nullptr, &engine.Project()};
+    ReadContext ctx{script_.Name() + ":" + std::to_string(e.line), "/call", nullptr, &engine.Project()};
+    ScenePathResolver refs(*scene);
+    ctx.refs = &refs;
+    const Json* arg = e.arg ? &*e.arg : nullptr;
     try {
+        const MethodInfo& method = target->Type().ResolveMethod(e.method, arg, ctx);
+        std::shared_ptr<const BoundCall> call = method.bind(arg, arg ? ctx.Child("arg") : ctx);
         Scene::RunningScope running(*scene, *target);
-        method->invoke(*target, e.arg ? &*e.arg : nullptr, ctx);
+        call->Invoke(*target);
     } catch (const LoadError& error) {
         throw ScriptError(error.what());
     }

@@ -15,6 +15,9 @@ void ClipsetPlayer::Reflect(TypeBuilder<ClipsetPlayer>& type) {
              "routine that calls back when the clip has ended. Plays `clip` on `clipset` when activated.");
     type.Field("clipset", &ClipsetPlayer::clipset, "the animation player played on last");
     type.Field("clip", &ClipsetPlayer::clip, "clip played on activation");
+    type.Method("PlayLoopAnimation", &ClipsetPlayer::PlayLoopAnimation,
+                "play a clip on an animation player: [{\"ref\": id}, \"CLIP\"]");
+    type.Method("PlayAnimation", &ClipsetPlayer::PlayAnimation, "the same, logging \"<clip> ended\" when it ends");
 }
 
 void ClipsetPlayer::OnCreate() { Instance = this; }

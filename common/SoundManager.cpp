@@ -25,6 +25,8 @@ void SoundManager::Reflect(TypeBuilder<SoundManager>& type) {
     type.Field("powerup", &SoundManager::powerup, "clip of POWERUP");
     type.Field("randomSeed", &SoundManager::randomSeed, "seed of the pitch variation");
     type.Method("PlaySfx", static_cast<void (SoundManager::*)()>(&SoundManager::PlaySfx), "unmute the effects");
+    type.Method("PlaySfx", static_cast<void (SoundManager::*)(const AudioClipRef&, float)>(&SoundManager::PlaySfx),
+                "play a clip once on the effects source at a random pitch, over what it plays");
     type.Method("StopSfx", &SoundManager::StopSfx, "mute the effects");
     type.Method("PlayMusic", &SoundManager::PlayMusic, "unmute the music");
     type.Method("StopMusic", &SoundManager::StopMusic, "mute the music");

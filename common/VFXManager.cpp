@@ -18,6 +18,8 @@ void VFXManager::Reflect(TypeBuilder<VFXManager>& type) {
     type.Field("spawnFX", &VFXManager::spawnFX, "particle template of SPAWN");
     type.Field("collectFX", &VFXManager::collectFX, "particle template of COLLECT");
     type.Field("powerupFX", &VFXManager::powerupFX, "particle template of POWERUP");
+    type.Method("PlayParticle", &VFXManager::PlayParticle,
+                "spawn the named effect at a world position, looping or not: [\"SPAWN\", [x, y, z], false]");
 }
 
 void VFXManager::OnCreate() { Instance = this; }

@@ -34,7 +34,7 @@ std::string DescribeComponentTypes() {
         if (!type->methods.empty()) {
             out << "Handler methods:\n\n";
             for (const MethodInfo& m : type->methods) {
-                out << "- `" << m.name << "(" << (m.argTypeName ? m.argTypeName() : "") << ")`";
+                out << "- `" << m.name << "(" << m.ParameterList() << ")`";
                 if (!m.doc.empty()) out << " — " << m.doc;
                 out << "\n";
             }

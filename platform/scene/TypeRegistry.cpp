@@ -34,3 +34,48 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view n) const {
     }
     return nullptr;
 }
+
+const MethodInfo& TypeInfo::ResolveMethod(std::string_view n, const Json* arg, const ReadContext& ctx) const {
+    std::vector<const MethodInfo*> overloads;
+    for (const auto& m : methods) {
+        if (m.name == n) overloads.push_back(&m);
+    }
+    if (overloads.empty()) {
+        std::string known;
+        for (const MethodInfo& m : methods) known += (known.empty() ? "" : ", ") + m.name;
+        ctx.Child("method").FailWith(name + " has no handler \"" + std::string(n) +
+                                     "\" (handlers: " + (known.empty() ? "none" : known) + ")");
+    }
+    auto withArity = [&](size_t arity) -> const MethodInfo* {
+        for (const MethodInfo* m : overloads) {
+            if (m->Arity() == arity) return m;
+        }
+        return nullptr;
+    };
+    const MethodInfo* found = nullptr;
+    if (!arg) {
+        found = withArity(0);
+    } else {
+        if (arg->is_array() && arg->size() >= 2) found = withArity(arg->size());
+        if (!found) found = withArity(1);
+        // Only handlers of several parameters: the list is theirs, and their error says why.
+        if (!found) {
+            for (const MethodInfo* m : overloads) {
+                if (m->Arity() >= 2) found = m;
+            }
+        }
+    }
+    if (found) return *found;
+    std::string takes;
+    for (const MethodInfo* m : overloads) {
+        takes += (takes.empty() ? "" : " or ") + std::string(n) + "(" + m->ParameterList() + ")";
+    }
+    if (arg) ctx.Child("arg").FailWith(std::string(n) + " takes no argument (" + takes + ")");
+    ctx.FailWith(std::string(n) + " needs an \"arg\" (" + takes + ")");
+}
+
+std::string MethodInfo::ParameterList() const {
+    std::string out;
+    for (const auto& typeName : parameterTypeNames) out += (out.empty() ? "" : ", ") + typeName();
+    return out;
+}

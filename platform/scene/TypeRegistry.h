@@ -2,6 +2,7 @@
 // The one reflection registry. Every component type registers once, with its fields by their
 // exact names and its public handler methods; the scene loader, Instantiate, the state dump,
 // the input script's `call`, UI button bindings and --describe all work from it.
+// Handler methods take any number of reflectable parameters; see MethodInfo::bind.
 //
 // In the class:   static void Reflect(TypeBuilder<LevelData>& type);
 // In its .cpp:    REGISTER_COMPONENT(LevelData)
@@ -9,17 +10,21 @@
 //                     type.Doc("the level's configuration record");
 //                     type.Field("numOfPuller", &LevelData::numOfPuller, "pullers left to place");
 //                     type.Method("RopeCut", &LevelData::RopeCut);
+//                     type.Method("CreatePuller", &LevelData::CreatePuller, "place a puller here");
 //                 }
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/Json.h"
 #include "platform/scene/ReadContext.h"
 
+class BoundCall;
 class Component;
 class RemapContext;
 
@@ -35,13 +40,16 @@ struct FieldInfo {
 
 struct MethodInfo {
     std::string name;
-    std::function<std::string()> argTypeName;  // null: no argument
+    std::vector<std::function<std::string()>> parameterTypeNames;  // lazy, as for fields
     std::string doc;
-    // `arg` is null when the caller gives none; a method that needs one fails through ctx.
-    std::function<void(Component&, const Json* arg, const ReadContext& ctx)> invoke;
-    // Reads `arg` as the argument type without calling anything (null for methods without an
-    // argument), so bindings in level files are checked when the file loads.
-    std::function<void(const Json& arg, const ReadContext& ctx)> checkArg;
+    // Reads the arguments and returns the call, ready to make. `arg` is null when the caller
+    // gives none; a method of one parameter takes the value itself, a method of several a list
+    // with one value each. Bad values fail through ctx; references resolve through ctx.refs.
+    std::function<std::shared_ptr<const BoundCall>(const Json* arg, const ReadContext& ctx)> bind;
+
+    size_t Arity() const { return parameterTypeNames.size(); }
+    // "VFXName, Vec3, bool"
+    std::string ParameterList() const;
 };
 
 struct TypeInfo {
@@ -57,7 +65,14 @@ struct TypeInfo {
     std::function<void(const Component&, const ReadContext&)> validate;
 
     const FieldInfo* FindField(std::string_view n) const;
+    // The first handler of this name.
     const MethodInfo* FindMethod(std::string_view n) const;
+    // The overload of handler `n` that `arg` calls (methods may share a name if their parameter
+    // counts differ): no arg, the one without parameters; a list of N values, the one of N
+    // parameters when there is one (N >= 2); any other arg, the one of one parameter. Fails
+    // through ctx — on ctx.Child("method") for an unknown name, on ctx.Child("arg") for an
+    // argument no overload takes, on ctx for a missing one — naming what the handler takes.
+    const MethodInfo& ResolveMethod(std::string_view n, const Json* arg, const ReadContext& ctx) const;
 };
 
 template <class C>
@@ -82,6 +97,7 @@ private:
     std::map<std::type_index, TypeInfo*> byType_;
 };
 
+#include "platform/scene/BoundCall.h"
 #include "platform/scene/FieldCodec.h"
 
 template <class C>
@@ -125,26 +141,17 @@ public:
         Replace(info_.fields, std::move(f));
     }
 
-    template <class R>
-    void Method(const char* name, R (C::*method)(), std::string doc = {}) {
-        MethodInfo m{name, {}, std::move(doc), {}};
-        m.invoke = [method](Component& c, const Json*, const ReadContext&) { (static_cast<C&>(c).*method)(); };
-        Replace(info_.methods, std::move(m));
-    }
-
-    template <class R, class A>
-    void Method(const char* name, R (C::*method)(A), std::string doc = {}) {
-        using Arg = std::remove_cvref_t<A>;
-        MethodInfo m{name, [] { return FieldCodec<Arg>::TypeName(); }, std::move(doc), {}};
-        m.invoke = [method](Component& c, const Json* arg, const ReadContext& ctx) {
-            if (!arg) ctx.FailWith("this method needs an argument (" + FieldCodec<Arg>::TypeName() + ")");
-            Arg value{};
-            FieldCodec<Arg>::Read(value, *arg, ctx);
-            (static_cast<C&>(c).*method)(value);
-        };
-        m.checkArg = [](const Json& arg, const ReadContext& ctx) {
-            Arg value{};
-            FieldCodec<Arg>::Read(value, arg, ctx);
+    template <class R, class... A>
+    void Method(const char* name, R (C::*method)(A...), std::string doc = {}) {
+        using Args = std::tuple<std::remove_cvref_t<A>...>;
+        MethodInfo m;
+        m.name = name;
+        m.parameterTypeNames = {[] { return FieldCodec<std::remove_cvref_t<A>>::TypeName(); }...};
+        m.doc = std::move(doc);
+        m.bind = [method](const Json* arg, const ReadContext& ctx) -> std::shared_ptr<const BoundCall> {
+            Args values{};
+            ReadArguments(values, arg, ctx, std::index_sequence_for<A...>{});
+            return std::make_shared<BoundCallOf<C, decltype(method), Args>>(method, std::move(values));
         };
         Replace(info_.methods, std::move(m));
     }
@@ -164,10 +171,40 @@ public:
     }
 
 private:
-    template <class V>
-    static void Replace(std::vector<V>& list, V item) {
+    template <class Args, size_t... I>
+    static void ReadArguments(Args& values, const Json* arg, const ReadContext& ctx, std::index_sequence<I...>) {
+        constexpr size_t n = sizeof...(I);
+        (void)values;
+        if constexpr (n == 0) {
+            if (arg) ctx.FailWith("this method takes no argument");
+        } else if constexpr (n == 1) {
+            if (!arg)
+                ctx.FailWith("this method needs an argument (" + FieldCodec<std::tuple_element_t<0, Args>>::TypeName() +
+                             ")");
+            FieldCodec<std::tuple_element_t<0, Args>>::Read(std::get<0>(values), *arg, ctx);
+        } else {
+            if (!arg || !arg->is_array() || arg->size() != n) {
+                std::string types;
+                ((types += (I == 0 ? "" : ", ") + FieldCodec<std::tuple_element_t<I, Args>>::TypeName()), ...);
+                ctx.FailWith("this method needs a list of " + std::to_string(n) + " arguments (" + types + ")");
+            }
+            (FieldCodec<std::tuple_element_t<I, Args>>::Read(std::get<I>(values), (*arg)[I], ctx.Child(I)), ...);
+        }
+    }
+
+    static void Replace(std::vector<FieldInfo>& list, FieldInfo item) {
         for (auto& existing : list) {
             if (existing.name == item.name) {
+                existing = std::move(item);
+                return;
+            }
+        }
+        list.push_back(std::move(item));
+    }
+    // Overloads of one name live side by side; the same name and parameter count replaces.
+    static void Replace(std::vector<MethodInfo>& list, MethodInfo item) {
+        for (auto& existing : list) {
+            if (existing.name == item.name && existing.Arity() == item.Arity()) {
                 existing = std::move(item);
                 return;
             }

@@ -2,33 +2,18 @@
 
 #include "platform/core/Log.h"
 #include "platform/scene/Component.h"
-#include "platform/scene/LoadError.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/TypeRegistry.h"
 
-namespace {
-const MethodInfo* FindMethod(const Component& c, std::string_view name) { return c.Type().FindMethod(name); }
-}  // namespace
-
 void UIEventBinding::Invoke(std::string_view where) const {
     Component* c = target.Get();
-    if (!c) {
+    if (!c || !call) {
         Log::Error(std::string(where) + ": the target of its " + method + " binding is gone");
         return;
     }
-    const MethodInfo* m = FindMethod(*c, method);
-    if (!m) {
-        Log::Error(std::string(where) + ": " + c->Type().name + " has no handler " + method);
-        return;
-    }
-    ReadContext ctx{std::string(where), "/arg", nullptr, nullptr};
-    try {
-        Scene::RunningScope running(c->GetScene(), *c);
-        m->invoke(*c, arg ? &*arg : nullptr, ctx);
-    } catch (const LoadError& e) {
-        Log::Error(e.what());
-    }
+    Scene::RunningScope running(c->GetScene(), *c);
+    call->Invoke(*c);
 }
 
 void FieldCodec<UIEventBinding>::Read(UIEventBinding& out, const Json& j, const ReadContext& ctx) {
@@ -55,7 +40,7 @@ void FieldCodec<UIEventBinding>::Read(UIEventBinding& out, const Json& j, const 
     }
     Component* target = nullptr;
     for (const auto& c : obj->Components()) {
-        if (wanted ? wanted->isInstance(*c) : FindMethod(*c, b.method) != nullptr) {
+        if (wanted ? wanted->isInstance(*c) : c->Type().FindMethod(b.method) != nullptr) {
             target = c.get();
             break;
         }
@@ -65,20 +50,10 @@ void FieldCodec<UIEventBinding>::Read(UIEventBinding& out, const Json& j, const 
                            : "no component of object \"" + t["ref"].get<std::string>() + "\" has a handler \"" +
                                  b.method + "\"");
     }
-    const MethodInfo* m = FindMethod(*target, b.method);
-    if (!m) {
-        std::string known;
-        for (const MethodInfo& mi : target->Type().methods) known += (known.empty() ? "" : ", ") + mi.name;
-        ctx.Child("method").FailWith(target->Type().name + " has no handler \"" + b.method +
-                                     "\" (handlers: " + (known.empty() ? "none" : known) + ")");
-    }
-    if (j.contains("arg")) {
-        if (!m->argTypeName) ctx.Child("arg").FailWith(b.method + " takes no argument");
-        m->checkArg(j["arg"], ctx.Child("arg"));
-        b.arg = j["arg"];
-    } else if (m->argTypeName) {
-        ctx.FailWith(b.method + " needs an \"arg\" (" + m->argTypeName() + ")");
-    }
+    const Json* arg = j.contains("arg") ? &j["arg"] : nullptr;
+    const MethodInfo& m = target->Type().ResolveMethod(b.method, arg, ctx);
+    b.call = m.bind(arg, arg ? ctx.Child("arg") : ctx);
+    if (arg) b.arg = *arg;
     b.target = Ref<Component>(target);
     out = std::move(b);
 }
@@ -94,4 +69,5 @@ Json FieldCodec<UIEventBinding>::Write(const UIEventBinding& b) {
 
 void FieldCodec<UIEventBinding>::Remap(UIEventBinding& b, const RemapContext& remap) {
     if (EngineObject* copy = remap.Find(b.target.Get())) b.target = Ref<Component>(dynamic_cast<Component*>(copy));
+    if (b.call) b.call = b.call->Remapped(remap);
 }

@@ -13,6 +13,8 @@ public:
         type.Method("Hit", &BindingProbe::Hit);
         type.Method("HitWith", &BindingProbe::HitWith);
         type.Method("HitCount", &BindingProbe::HitCount);
+        type.Method("HitCount", &BindingProbe::HitCountAt);
+        type.Method("HitObject", &BindingProbe::HitObject);
     }
     static std::vector<std::string>& Calls() {
         static std::vector<std::string> calls;
@@ -21,6 +23,12 @@ public:
     void Hit() { Calls().push_back(Object().name + ".Hit"); }
     void HitWith(std::string s) { Calls().push_back(Object().name + ".HitWith(" + s + ")"); }
     void HitCount(int32_t n) { Calls().push_back(Object().name + ".HitCount(" + std::to_string(n) + ")"); }
+    void HitCountAt(int32_t n, const std::string& where) {
+        Calls().push_back(Object().name + ".HitCount(" + std::to_string(n) + ", " + where + ")");
+    }
+    void HitObject(Ref<SceneObject> o) {
+        Calls().push_back(Object().name + ".HitObject(" + (o ? o->Path() : "null") + ")");
+    }
     size_t touchesSeen = 0;
 
 protected:
@@ -174,6 +182,35 @@ TEST_F(EventSystemTest, InstantiatedBindingsTargetTheCopy) {
     EXPECT_EQ(BindingProbe::Calls(), (std::vector<std::string>{"Copy.Hit"}));
 }
 
+// Arguments are read when the file loads: several parameters take a list, overloads are told
+// apart by their argument, and a reference names a scene object by its id — inside a template
+// it names the copy's own object.
+TEST_F(EventSystemTest, BindingArgumentsAreListsOverloadsAndReferences) {
+    TestEngine t;
+    Scene& s = t.Load(
+        R"({ "objects": [ { "id": "probe", "name": "Probe", "components": [ { "type": "BindingProbe" } ] },
+      { "id": "canvas", "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+        { "name": "B", "components": [ { "type": "Button", "size": [100, 100], "onClick": [
+            { "target": {"ref": "probe"}, "method": "HitCount", "arg": [3, "left"] },
+            { "target": {"ref": "probe"}, "method": "HitCount", "arg": 4 },
+            { "target": {"ref": "probe"}, "method": "HitObject", "arg": {"ref": "canvas"} },
+            { "target": {"ref": "probe"}, "method": "HitObject", "arg": null } ] } ] } ] } ],
+      "templates": [ { "id": "row", "name": "Row", "components": [ { "type": "BindingProbe" } ], "children": [
+        { "id": "own", "name": "Own" },
+        { "name": "B2", "components": [ { "type": "Button", "size": [100, 100], "offset": [0, -300],
+            "onClick": [ { "target": {"ref": "row"}, "method": "HitObject", "arg": {"ref": "own"} } ] } ] } ] } ] })");
+    SceneObject* copy = s.Instantiate(TemplateRef{Ref<SceneObject>(s.TemplateRoots()[0])});
+    copy->name = "Copy";
+    copy->GetTransform().SetParent(&s.FindObject("Canvas")->GetTransform(), false);
+    TouchScript touches(t);
+    touches.Tap(1, {360, 640});
+    touches.Tap(4, {360, 340});
+    t.RunFrames(6);
+    EXPECT_EQ(BindingProbe::Calls(),
+              (std::vector<std::string>{"Probe.HitCount(3, left)", "Probe.HitCount(4)", "Probe.HitObject(Canvas)",
+                                        "Probe.HitObject(null)", "Copy.HitObject(Canvas/Copy/Own)"}));
+}
+
 TEST_F(EventSystemTest, BadBindingsAreLoadErrorsWithTheirPath) {
     struct Case {
         const char* binding;
@@ -188,6 +225,10 @@ TEST_F(EventSystemTest, BadBindingsAreLoadErrorsWithTheirPath) {
         {R"({"target": {"ref": "probe"}, "method": "Hit", "arg": 1})", "/onClick/0/arg", "takes no argument"},
         {R"({"target": {"ref": "probe"}, "method": "HitCount", "arg": "two"})", "/onClick/0/arg", "integer"},
         {R"({"target": {"ref": "probe"}, "method": "Hit", "when": 1})", "/onClick/0/when", "unknown binding key"},
+        {R"({"target": {"ref": "probe"}, "method": "HitCount", "arg": [1, "a", 2]})", "/onClick/0/arg", "integer"},
+        {R"({"target": {"ref": "probe"}, "method": "HitCount", "arg": [1, 2]})", "/onClick/0/arg/1", "string"},
+        {R"({"target": {"ref": "probe"}, "method": "HitObject", "arg": {"ref": "nobody"}})", "/onClick/0/arg",
+         "unknown id"},
     };
     for (const Case& c : cases) {
         TestEngine t;
