@@ -1,7 +1,9 @@
 #include "common/GameManager.h"
 
 #include "common/EventManager.h"
+#include "common/LevelScenes.h"
 #include "gameplay/LevelData.h"
+#include "platform/core/Log.h"
 #include "platform/scene/EngineServices.h"
 #include "platform/services/IAnalyticsSink.h"
 #include "platform/services/ISettingsStore.h"
@@ -36,12 +38,23 @@ void GameManager::OnStart() {
     int32_t n = settings.GetInt(keyLevelNumber, 0);
     if (n == 0) settings.SetInt(keyLevelNumber, 0);  // the key exists from the first run on
     GetEngine().Analytics().GameStarted(std::to_string(n));
+    WarnIfLevelCountDiffers();
     if (SceneObject* canvas = canvasPullerUI.Get()) {
         if (LevelData* level = LevelData::Instance.Require("LevelData", "GameManager")) {
             float s = level->scalePullerIconCanvas;
             canvas->GetTransform().SetLocalScale({s, s, s});
         }
     }
+}
+
+void GameManager::WarnIfLevelCountDiffers() const {
+    // A level added to the build list past totalNumOfLevels is never reached, and a number past
+    // the list's last level sends a clear to a missing scene: say so once per level start.
+    const int32_t last = LastLevelInBuildList(GetEngine().Project());
+    if (last < 0 || last == totalNumOfLevels) return;
+    Log::Warning("GameManager.totalNumOfLevels is " + std::to_string(totalNumOfLevels) +
+                 ", but the build list's level scenes run _Level0 to _Level" + std::to_string(last) + " (set it to " +
+                 std::to_string(last) + ")");
 }
 
 void GameManager::Cleared() {

@@ -31,6 +31,7 @@ protected:
 
 private:
     void Started() {}
+    void WarnIfLevelCountDiffers() const;
 
     Callback onStarted;
 };

@@ -10,6 +10,12 @@ namespace VORLA_COMMON {
 
 std::string LevelSceneName(int32_t levelNumber) { return "_Level" + std::to_string(levelNumber); }
 
+int32_t LastLevelInBuildList(const ProjectSettings& project) {
+    int32_t last = -1;
+    while (last < INT32_MAX && project.BuildIndexOf(LevelSceneName(last + 1)) >= 0) ++last;
+    return last;
+}
+
 void LoadLevelScene(EngineServices& engine, int32_t levelNumber, std::string_view key) {
     std::string name = LevelSceneName(levelNumber);
     if (engine.Project().BuildIndexOf(name) < 0) {

@@ -3,6 +3,7 @@
 #include "common/EventManager.h"
 #include "common/GameStateManager.h"
 #include "gameplay/LevelData.h"
+#include "platform/core/Log.h"
 #include "platform/input/InputState.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Camera.h"
@@ -78,6 +79,14 @@ void ControlsScript::TouchControl() {
     std::vector<Touch> touches = Input().Touches();
     for (const Touch& touch : touches) {
         if (touch.phase != TouchPhase::Ended) continue;
+        if (!Camera::Main(GetScene())) {
+            if (!reportedNoCamera_) {
+                Log::Error("ControlsScript: a tap arrived, but the scene has no active camera tagged \"MainCamera\" "
+                           "to aim it at the ground");
+            }
+            reportedNoCamera_ = true;
+            continue;
+        }
         auto ground = GroundUnderPointer();  // the pointer, not this touch: as on the device
         if (!ground) continue;
         if (LevelData* level = LevelData::Instance.Get()) level->CreatePuller(*ground);

@@ -36,6 +36,7 @@ private:
     void PullersFinished() {}
 
     Callback onStarted, onCleared, onGameOver;
+    bool reportedNoCamera_ = false;
 };
 
 }  // namespace VORLA_CONTROLS

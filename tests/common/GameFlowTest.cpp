@@ -95,3 +95,32 @@ TEST_F(GameFlow, LevelStartScalesThePullerIconCanvas) {
     t.RunFrame();
     EXPECT_EQ(t.scene().FindObject("Icons")->GetTransform().LocalScale(), (Vec3{0.75f, 0.75f, 0.75f}));
 }
+
+// A level past totalNumOfLevels would never be reached: the level start says so, naming both.
+TEST_F(GameFlow, LevelCountDifferentFromTheBuildListIsOneWarning) {
+    struct Case {
+        int total;
+        std::vector<std::string> levels;
+        const char* warning;  // null: none
+    } cases[] = {
+        {3, {"_Level0", "_Level1", "_Level2", "_Level3"}, nullptr},
+        {3,
+         {"_Level0", "_Level1", "_Level2", "_Level3", "_Level4", "_Level5"},
+         "is 3, but the build list's level scenes run _Level0 to _Level5"},
+        {3, {"_Level0", "_Level1"}, "is 3, but the build list's level scenes run _Level0 to _Level1"},
+        {3, {"_Level0", "_Level1", "_Level3"}, "run _Level0 to _Level1"},  // a gap ends the run
+        {3, {}, nullptr},                                                  // not a level build
+    };
+    for (const Case& c : cases) {
+        ProjectSettings project = TestEngine::DefaultProject();
+        project.buildList.insert(project.buildList.end(), c.levels.begin(), c.levels.end());
+        TestEngine e(project);
+        LogCapture capture;
+        e.Load(LevelScene(c.total));
+        e.RunFrame();
+        EXPECT_EQ(capture.Count(LogLevel::Warning), c.warning ? 1 : 0) << c.levels.size();
+        if (c.warning) {
+            EXPECT_TRUE(capture.Contains(c.warning)) << c.warning;
+        }
+    }
+}

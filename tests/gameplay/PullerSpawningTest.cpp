@@ -5,6 +5,7 @@
 #include "gameplay/LevelData.h"
 #include "gameplay/RopePullerMain.h"
 #include "gameplay/RopePullerManager.h"
+#include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Camera.h"
 #include "platform/ui/EventSystem.h"
@@ -117,6 +118,27 @@ TEST(PullerSpawning, NoPlacementWhileTheCutButtonIsSelectedOrOffTheGround) {
     EXPECT_TRUE(Pullers(t).empty());
     TapWorld(t, {-10, 0, -10});
     EXPECT_EQ(Pullers(t).size(), 1u);
+}
+
+// Without a main camera a tap can't be aimed: the first one says what is missing, once.
+TEST(PullerSpawning, TapsWithoutAMainCameraLogOneErrorNamingIt) {
+    TestEngine t(GameplayProject());
+    StartLevel(t, GameplayLevel());
+    Vec3 projected = *Camera::Main(t.scene())->WorldToScreenPoint({0, 0, -10});
+    t.scene().FindObject("MainCamera")->tag = "Untagged";
+    LogCapture capture;
+    for (int i = 0; i < 2; ++i) {
+        t.engine().onInput = [&, frame = t.engine().Time().frameCount] {
+            int64_t now = t.engine().Time().frameCount;
+            if (now == frame) t.engine().Input().TouchBegan(1, {projected.x, projected.y});
+            if (now == frame + 1) t.engine().Input().TouchEnded(1, {projected.x, projected.y});
+        };
+        t.RunFrames(2);
+    }
+    t.engine().onInput = nullptr;
+    EXPECT_TRUE(Pullers(t).empty());
+    EXPECT_EQ(capture.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(capture.Contains("no active camera tagged \"MainCamera\"")) << capture.Lines().size();
 }
 
 TEST(PullerSpawning, BudgetOfZeroPlacesNothingAndRaisesNothing) {
