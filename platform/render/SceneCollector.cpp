@@ -7,6 +7,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TrackRenderer.h"
 #include "platform/rope/Rope.h"
 #include "platform/rope/RopeLineRenderer.h"
 #include "platform/rope/RopeTubeRenderer.h"
@@ -69,6 +70,7 @@ void SceneCollector::Collect(Scene& scene, Vec2 screenSize, RenderList& out) {
         CollectMeshes(scene, out);
         CollectShadows(scene, out);
         CollectRopes(scene, out);
+        CollectTracks(scene, out);
         CollectWorldUnlit(scene, out);
     }
     CollectUi(scene, out);
@@ -171,6 +173,19 @@ void SceneCollector::CollectRopes(Scene& scene, RenderList& out) {
             batch.vertices.push_back({v.position + across * (v.side * v.halfWidth), Tint(v.color, material), 0, 0, 0});
         }
         AppendTriangles(g.indices, g.vertices.size(), base, batch.indices);
+    }
+}
+
+// [SECTION] Tracks
+
+void SceneCollector::CollectTracks(Scene& scene, RenderList& out) {
+    for (TrackRenderer* track : scene.FindComponents<TrackRenderer>()) {
+        if (!Drawn(*track)) continue;
+        const TriangleBatch<LitVertex>& g = track->Geometry();
+        TriangleBatch<LitVertex>& batch = out.litTriangles;
+        const uint32_t base = batch.Base();
+        batch.vertices.insert(batch.vertices.end(), g.vertices.begin(), g.vertices.end());
+        for (uint32_t i : g.indices) batch.indices.push_back(base + i);
     }
 }
 

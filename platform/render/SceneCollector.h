@@ -12,6 +12,7 @@
 //                       wider the higher it floats
 //   RopeTubeRenderer    its swept tube (lit), tinted by the rope's material colour
 //   RopeLineRenderer    its ribbon, turned towards the camera, tinted the same way
+//   TrackRenderer       its rails and sleepers (lit)
 //   LineRenderer        a camera-facing strip `width` wide
 //   SpriteRenderer      a textured (or plain) quad in its object's xy plane
 //   ParticleSystem      one camera-facing soft disc per particle
@@ -34,6 +35,7 @@ private:
     void CollectMeshes(Scene& scene, RenderList& out);
     void CollectShadows(Scene& scene, RenderList& out);
     void CollectRopes(Scene& scene, RenderList& out);
+    void CollectTracks(Scene& scene, RenderList& out);
     void CollectWorldUnlit(Scene& scene, RenderList& out);
     void CollectUi(Scene& scene, RenderList& out);
 };

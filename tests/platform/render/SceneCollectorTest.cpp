@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/SceneCollector.h"
+#include "platform/render/TrackRenderer.h"
+#include "platform/services/SplineTrack.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -90,4 +92,38 @@ TEST(SceneCollector, RopesAreDrawnInTheirMaterialColour) {
     EXPECT_GT(across.Length(), 0.05f);
     EXPECT_LT(std::abs(Dot(across.Normalized(), (list.cameraPosition - ribbon.vertices[0].position).Normalized())),
               0.05f);
+}
+
+// A track is drawn as two rails the gauge apart with their tops at railHeight, on sleepers every
+// sleeperSpacing; the mesh follows a change of the track.
+TEST(SceneCollector, TracksAreRailsOnSleepersAndFollowTheirPoints) {
+    TestEngine t;
+    Scene& scene = t.Load(R"({"objects": [
+        {"name": "Camera", "tag": "MainCamera", "position": [0, 20, -10], "rotation": [50, 0, 0], "components": [{"type": "Camera"}]},
+        {"name": "Track", "components": [{"type": "SplineTrack", "points": [[0, 0, 0], [0, 0, 12]]},
+            {"type": "TrackRenderer", "gauge": 2, "railHeight": 0.3, "sleeperSpacing": 1.2, "sleeperHeight": 0.1}]}]})");
+    RenderList list;
+    SceneCollector().Collect(scene, {720, 1280}, list);
+    const ColorRGBA rail = TrackRenderer().railColor;
+    float top = 0, left = 0, right = 0;
+    size_t sleeperTops = 0;
+    for (const LitVertex& v : list.litTriangles.vertices) {
+        if (v.color == rail) {
+            top = std::max(top, v.position.y);
+            left = std::min(left, v.position.x);
+            right = std::max(right, v.position.x);
+        } else if (v.normal.y > 0.9f) {
+            ++sleeperTops;
+        }
+    }
+    EXPECT_NEAR(top, 0.3f, 1e-5f);
+    EXPECT_NEAR(left, -1.1f, 1e-4f);  // the gauge apart, each rail 0.2 wide
+    EXPECT_NEAR(right, 1.1f, 1e-4f);
+    EXPECT_EQ(sleeperTops, 11u * 4);  // 11 sleepers along 12 units
+
+    scene.FindObject("Track")->GetComponent<SplineTrack>()->points[1] = {0, 0, 24};
+    SceneCollector().Collect(scene, {720, 1280}, list);
+    float far = 0;
+    for (const LitVertex& v : list.litTriangles.vertices) far = std::max(far, v.position.z);
+    EXPECT_GT(far, 23.9f);
 }
