@@ -12,6 +12,9 @@ void UIElement::Reflect(TypeBuilder<UIElement>& type) {
     type.Field("size", &UIElement::size, "size in reference pixels, added to the anchor box");
     type.Field("offset", &UIElement::offset, "pivot offset from its anchor point, reference pixels");
     type.Field("raycastTarget", &UIElement::raycastTarget, "blocks touches to elements beneath");
+    type.Field("placeAtPosition", &UIElement::placeAtPosition,
+               "the pivot sits at the object's world position, read as screen pixels (x, y); anchors and offset "
+               "are ignored");
     type.Validate([](const UIElement& e, const ReadContext& ctx) {
         auto inUnit = [](Vec2 v) { return v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1; };
         if (!inUnit(e.anchorMin))
@@ -52,6 +55,10 @@ UIRect LayoutOf(const SceneObject& object, const UIElement* element, const Canva
     Vec2 sizePx{box.x + element->size.x * p.unit.x, box.y + element->size.y * p.unit.y};
     Vec2 pivotPx{aMin.x + box.x * element->pivot.x + element->offset.x * p.unit.x,
                  aMin.y + box.y * element->pivot.y + element->offset.y * p.unit.y};
+    if (element->placeAtPosition) {
+        const Vec3 at = object.GetTransform().Position();
+        pivotPx = {at.x, at.y};
+    }
     Vec3 ls = &object == &canvas.Object() ? Vec3::One() : object.GetTransform().LocalScale();
     Vec2 scaled{sizePx.x * ls.x, sizePx.y * ls.y};
     Vec2 lo{pivotPx.x - scaled.x * element->pivot.x, pivotPx.y - scaled.y * element->pivot.y};

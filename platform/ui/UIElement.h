@@ -9,6 +9,7 @@
 //   pivot (px)  = anchor box min + anchor box size * pivot + offset * unit
 //   then the object's own local scale (x, y) scales the rectangle about the pivot and the unit
 //   its children inherit; a tweened scale therefore grows or shrinks the widget in place.
+//   With placeAtPosition the pivot is the object's world position (x, y) in pixels instead.
 // Sizes, offsets and font sizes are in reference units: pixels of the canvas's reference
 // resolution, scaled to the real screen by the canvas.
 //
@@ -35,6 +36,10 @@ public:
     Vec2 offset{0, 0};
     // Takes part in hit-testing: blocks touches to elements beneath it.
     bool raycastTarget = true;
+    // Placed by its object's world position instead, read as screen pixels (x, y): the pivot
+    // sits there and anchors and offset are ignored (size and scale still apply). A script
+    // moves such an element by moving its object — a hand that follows the finger.
+    bool placeAtPosition = false;
 
     // The rectangle in screen pixels now; empty (zero size at the origin) when the element is
     // not under an enabled Canvas.
