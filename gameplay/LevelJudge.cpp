@@ -49,6 +49,14 @@ void LevelJudge::OnCreate() {
     subscriptions_.Add(RopeHolder::OnAddedRope, RopeHolder::AddedRope::Bind<&LevelJudge::AddedRope>(this));
 }
 
+// A new rope is a new chance: the crate's stillness is counted again from here, so a player who
+// waited before placing the last puller doesn't lose on its throw.
+void LevelJudge::AddedRope(Vec3, Ref<SceneObject>) {
+    ropeThrown = true;
+    stillFor = stuckFor = 0.0f;
+    hasAnchor_ = false;
+}
+
 bool LevelJudge::NoPullersToPlace() const {
     LevelData* level = LevelData::Instance.Get();
     return !level || level->numOfPuller <= 0;
@@ -57,7 +65,8 @@ bool LevelJudge::NoPullersToPlace() const {
 bool LevelJudge::NothingLeft() const {
     if (!NoPullersToPlace()) return false;
     for (RopePullerMain* puller : GetScene().FindComponents<RopePullerMain>()) {
-        if (puller->isCreatedByUser) continue;  // a tapped one threw at once
+        // A tapped one throws on its first frame: until then (its placement frame) it is to come.
+        if (puller->isCreatedByUser && puller->pullerState != CAN_MAKE_ROPE) continue;
         if (puller->pullerState == CAN_MAKE_ROPE || puller->pullerState == CAN_RETRACT) return false;
     }
     return true;
@@ -93,7 +102,10 @@ void LevelJudge::OnUpdate() {
     } else {
         stillFor += dt;
     }
-    if (Distance(p, stuckAt_) > stuckRadius) {
+    // The going-nowhere clock starts with the first rope (or, without pullers to place, the first
+    // touch): the time before it is the player's own.
+    const bool stuckClockRuns = ropeThrown || (playerActed && NoPullersToPlace());
+    if (!stuckClockRuns || Distance(p, stuckAt_) > stuckRadius) {
         stuckAt_ = p;
         stuckFor = 0.0f;
     } else {
@@ -101,7 +113,7 @@ void LevelJudge::OnUpdate() {
     }
     if (stillFor >= outOfRopesTime && NothingLeft()) {
         Judge(outOfRopesText);
-    } else if (stuckTime > 0.0f && stuckFor >= stuckTime && (ropeThrown || (playerActed && NoPullersToPlace()))) {
+    } else if (stuckTime > 0.0f && stuckFor >= stuckTime && stuckClockRuns) {
         Judge(stuckText);
     }
 }

@@ -52,7 +52,7 @@ protected:
     void OnUpdate() override;
 
 private:
-    void AddedRope(Vec3, Ref<SceneObject>) { ropeThrown = true; }
+    void AddedRope(Vec3, Ref<SceneObject>);
     void Judge(const std::string& text);
 
     Vec3 stillAt_, stuckAt_;  // where the stillness and the going-nowhere began

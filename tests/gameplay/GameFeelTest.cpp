@@ -105,6 +105,17 @@ TEST(LevelJudge, EndsALevelThatCanNoLongerBeWonAndOnlyThen) {
     }
 }
 
+// Waiting before the last tap is no loss: the puller placed, and its rope, get their chance.
+TEST(LevelJudge, TheLastPullerPlacedAfterAWaitGetsItsChance) {
+    TestEngine t(GameplayProject());
+    StartLevel(t, FeelLevel(1));
+    t.RunFrames(8 * 60);  // the crate still, a puller still to place: the level waits
+    Tap(t, {0, 0, -10});
+    t.RunFrames(60);
+    EXPECT_EQ(On<LevelJudge>(t, "Feel")->verdict, "");
+    EXPECT_TRUE(On<LevelJudge>(t, "Feel")->ropeThrown);
+}
+
 TEST(LevelJudge, JudgesNothingOnceTheLevelHasEnded) {
     TestEngine t(GameplayProject());
     StartLevel(t, FeelLevel(0));
