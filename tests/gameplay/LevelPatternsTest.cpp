@@ -142,7 +142,7 @@ TEST_P(LevelPatterns, EveryPlausiblePatternEndsWithTheActionInView) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelPatterns, ::testing::Values("_Level0", "_Level1", "_Level2", "_Level3"));
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelPatterns, ::testing::ValuesIn(ShippedLevelScenes()));
 
 // What reads as ground places a puller — the goal zone, a spot where a puller already stands —
 // and every other tap is refused out loud (a rock, no pullers left).

@@ -6,7 +6,8 @@
 #include "tests/support/TestEngine.h"
 
 // Every shipped level ships with a script that wins it and one that loses it; replaying them
-// headless keeps the levels beatable as the physics changes.
+// headless keeps the levels beatable as the physics changes. The levels are those of the build
+// list, so a level added there can't go without its scripts.
 namespace {
 std::string Outcome(const std::string& scene, const std::string& script, const std::string& dump = "") {
     TempDir data;
@@ -39,7 +40,7 @@ TEST_P(LevelSolutions, WinScriptClearsAndLoseScriptLoses) {
     EXPECT_NE(Outcome(scene, scene + ".lose.jsonl").find("outcome: GAME_OVER at frame"), std::string::npos) << scene;
 }
 
-INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelSolutions, ::testing::Values("_Level0", "_Level1", "_Level2", "_Level3"));
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LevelSolutions, ::testing::ValuesIn(ShippedLevelScenes()));
 
 TEST(LevelSolutions, ReplayingAScriptTwiceGivesIdenticalDumps) {
     TempDir dumps;

@@ -26,6 +26,15 @@ std::string ReadTextFile(const std::string& path) {
     return s.str();
 }
 
+std::vector<std::string> ShippedLevelScenes() {
+    std::vector<std::string> levels;
+    const std::string project = std::string(ROPEHAUL_SOURCE_DIR) + "/levels/project.json";
+    for (const std::string& scene : ProjectSettings::Load(project, "levels/project.json").buildList) {
+        if (scene.rfind("_Level", 0) == 0) levels.push_back(scene);
+    }
+    return levels;
+}
+
 void WriteTextFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;

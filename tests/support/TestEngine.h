@@ -7,6 +7,7 @@
 //   t.RunFrames(10);
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/Engine.h"
 #include "platform/scene/Component.h"
@@ -59,4 +60,6 @@ private:
 };
 
 std::string ReadTextFile(const std::string& path);
+// The level scenes ("_Level...") of the shipped build list, levels/project.json, in its order.
+std::vector<std::string> ShippedLevelScenes();
 void WriteTextFile(const std::string& path, const std::string& text);
