@@ -20,6 +20,7 @@
 #include "platform/rope/RopeCollider.h"
 #include "platform/rope/RopeSolver.h"
 #include "platform/runtime/Window.h"
+#include "platform/services/SplineFollower.h"
 #include "tests/support/TestEngine.h"
 
 namespace {
@@ -81,12 +82,12 @@ void PinRopes(Scene& scene) {
 // The bundled project (layers, build list) with the shared level pieces next to the scene.
 ProjectSettings BundledProject() { return ProjectSettings::Load(BundledLevelsDir() + "/project.json", "project.json"); }
 
-struct Fixture {
+// A window (offscreen), its renderer and an engine on the bundled levels, at 720x1280.
+struct RenderRig {
     std::unique_ptr<Window> window;
     std::unique_ptr<SceneRenderer> renderer;
     TestEngine t{BundledProject()};
-    Scene* scene = nullptr;
-    Fixture() {
+    RenderRig() {
         t.CopyLevels(BundledLevelsDir());
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         std::string why;
@@ -95,11 +96,10 @@ struct Fixture {
         window = Window::Open(options, why);
         if (window) renderer = SceneRenderer::Create(why);
         t.engine().SetScreenSize({720, 1280});
-        scene = &t.Load(TenRopeScene());
-        t.RunFrame();
-        PinRopes(*scene);
-        // Playing: tap the start button, so the main panel shows and the game is active.
-        Vec2 start = UiElementCenterForScript(*scene, "StartButton").value_or(Vec2{360, 460});
+    }
+    // Playing: taps the start button, so the main panel shows and the game is active.
+    void Start(Scene& scene) {
+        Vec2 start = UiElementCenterForScript(scene, "StartButton").value_or(Vec2{360, 460});
         int frame = 0;
         t.engine().onInput = [&] {
             if (frame == 0) t.engine().Input().TouchBegan(0, start);
@@ -108,6 +108,16 @@ struct Fixture {
         };
         t.RunFrames(2);
         t.engine().onInput = nullptr;
+    }
+};
+
+struct Fixture : RenderRig {
+    Scene* scene = nullptr;
+    Fixture() {
+        scene = &t.Load(TenRopeScene());
+        t.RunFrame();
+        PinRopes(*scene);
+        Start(*scene);
         t.RunFrames(60);  // let the ropes settle into their sag
         if (const char* shot = std::getenv("RENDER_BENCH_SHOT"); shot && renderer) {
             std::string error;
@@ -168,10 +178,41 @@ void WholeFrame(benchmark::State& state) {
     Report(state, *f.renderer);
 }
 
+// The train level (_Level4) in play with its engine running round the loop: what the track
+// (its rails and sleepers, kept as one mesh) and the moving engine add to a frame.
+struct TrainFixture : RenderRig {
+    Scene* scene = nullptr;
+    TrainFixture() {
+        scene = &t.LoadNamed("_Level4");
+        t.RunFrame();
+        Start(*scene);
+        scene->FindObject("TrainEngine")->GetComponent<SplineFollower>()->followSpeed = 26.0f;
+        t.RunFrames(60);
+    }
+};
+
+TrainFixture& SharedTrain() {
+    static TrainFixture f;
+    return f;
+}
+
+void TrainLevelSimulate(benchmark::State& state) {
+    TrainFixture& f = SharedTrain();
+    for (auto _ : state) f.t.engine().RunFrame(1.0f / 60.0f);
+}
+
+void TrainLevelGather(benchmark::State& state) {
+    TrainFixture& f = SharedTrain();
+    if (!f.renderer) return state.SkipWithError("no OpenGL context");
+    for (auto _ : state) f.renderer->Collect(*f.scene, {720, 1280});
+}
+
 }  // namespace
 
 BENCHMARK(Simulate)->Unit(benchmark::kMillisecond);
 BENCHMARK(Gather)->Unit(benchmark::kMillisecond);
+BENCHMARK(TrainLevelSimulate)->Unit(benchmark::kMillisecond);
+BENCHMARK(TrainLevelGather)->Unit(benchmark::kMillisecond);
 // llvmpipe draws on worker threads: wall time is the frame's cost.
 BENCHMARK(Draw)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WholeFrame)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
