@@ -136,16 +136,21 @@ void Report(benchmark::State& state, SceneRenderer& r) {
     state.counters["triangles"] = r.LastStats().triangles;
 }
 
-void Simulate(benchmark::State& state) {
-    Fixture& f = Shared();
+template <class F, F& (*Get)()>
+void SimulateOf(benchmark::State& state) {
+    F& f = Get();
     for (auto _ : state) f.t.engine().RunFrame(1.0f / 60.0f);
 }
 
-void Gather(benchmark::State& state) {
-    Fixture& f = Shared();
+template <class F, F& (*Get)()>
+void GatherOf(benchmark::State& state) {
+    F& f = Get();
     if (!f.renderer) return state.SkipWithError("no OpenGL context");
     for (auto _ : state) f.renderer->Collect(*f.scene, {720, 1280});
 }
+
+void Simulate(benchmark::State& state) { SimulateOf<Fixture, Shared>(state); }
+void Gather(benchmark::State& state) { GatherOf<Fixture, Shared>(state); }
 
 // Arg: multisampling (4: screenshots; a window gets what the display offers).
 void Draw(benchmark::State& state) {
@@ -196,16 +201,8 @@ TrainFixture& SharedTrain() {
     return f;
 }
 
-void TrainLevelSimulate(benchmark::State& state) {
-    TrainFixture& f = SharedTrain();
-    for (auto _ : state) f.t.engine().RunFrame(1.0f / 60.0f);
-}
-
-void TrainLevelGather(benchmark::State& state) {
-    TrainFixture& f = SharedTrain();
-    if (!f.renderer) return state.SkipWithError("no OpenGL context");
-    for (auto _ : state) f.renderer->Collect(*f.scene, {720, 1280});
-}
+void TrainLevelSimulate(benchmark::State& state) { SimulateOf<TrainFixture, SharedTrain>(state); }
+void TrainLevelGather(benchmark::State& state) { GatherOf<TrainFixture, SharedTrain>(state); }
 
 }  // namespace
 
