@@ -5,15 +5,16 @@
 
 #include "app/CommandLine.h"
 #include "app/Session.h"
+#include "platform/assets/AssetPaths.h"
 #include "platform/input/InputScript.h"
 #include "platform/scene/Describe.h"
 #include "platform/scene/LoadError.h"
 
-#ifndef ROPEHAUL_SOURCE_DIR
-#define ROPEHAUL_SOURCE_DIR "."
+#ifndef ROPEHAUL_VERSION
+#define ROPEHAUL_VERSION "unknown"
 #endif
 
-std::string BundledLevelsDir() { return (std::filesystem::path(ROPEHAUL_SOURCE_DIR) / "levels").string(); }
+std::string BundledLevelsDir() { return (std::filesystem::path(DataRoot()) / "levels").string(); }
 
 int RunApplication(const std::vector<std::string>& args, std::ostream& out, const ApplicationHooks& hooks) {
     std::string error;
@@ -23,7 +24,11 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, cons
         return 2;
     }
     if (cl.help) {
-        out << CommandLine::Usage();
+        out << CommandLine::Help();
+        return 0;
+    }
+    if (cl.version) {
+        out << "ropehaul " ROPEHAUL_VERSION "\n";
         return 0;
     }
     if (cl.describe) {

@@ -1,7 +1,10 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace {
 bool ParseInt(const std::string& s, long long& out) {
@@ -13,82 +16,206 @@ bool ParseFloat(const std::string& s, float& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(out);
 }
+
+// A flag: its name, the name of its value (empty for a switch), its help line (empty for a short
+// alias), and what it sets: a switch, a text, or a value checked by `parse` (which returns an
+// error message, empty when the value is good).
+struct Flag {
+    std::string_view name;
+    std::string_view value;
+    std::string_view help;
+    bool CommandLine::*on = nullptr;
+    std::optional<std::string> CommandLine::*text = nullptr;
+    std::string (*parse)(CommandLine& cl, const std::string& value) = nullptr;
+};
+
+std::string ParseFrames(CommandLine& cl, const std::string& v) {
+    long long n = 0;
+    if (!ParseInt(v, n) || n < 1) return "--frames needs a whole number of 1 or more, got \"" + v + "\"";
+    cl.frames = n;
+    return {};
+}
+
+std::string ParseDt(CommandLine& cl, const std::string& v) {
+    if (!ParseFloat(v, cl.dt) || cl.dt <= 0.0f || cl.dt > 1.0f)
+        return "--dt needs seconds between 0 and 1, got \"" + v + "\"";
+    return {};
+}
+
+std::string ParseUntil(CommandLine& cl, const std::string& v) {
+    if (v != "LEVEL_CLEAR" && v != "GAME_OVER" && v != "end")
+        return "--until takes LEVEL_CLEAR, GAME_OVER or end, got \"" + v + "\"";
+    cl.until = v;
+    return {};
+}
+
+std::string ParseScreen(CommandLine& cl, const std::string& v) {
+    auto x = v.find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 16 || h < 16 ||
+        w > 16384 || h > 16384)
+        return "--screen needs WIDTHxHEIGHT in pixels (16-16384), got \"" + v + "\"";
+    cl.screen = {static_cast<float>(w), static_cast<float>(h)};
+    cl.screenSet = true;
+    return {};
+}
+
+using CL = CommandLine;
+const Flag kFlags[] = {
+    {.name = "--headless", .help = "no window, GPU or audio device; fixed frame time", .on = &CL::headless},
+    {.name = "--scene", .value = "NAME", .help = "open this scene instead of the start scene", .text = &CL::scene},
+    {.name = "--frames",
+     .value = "N",
+     .help = "stop after N frames (headless default: until --until, or 36000)",
+     .parse = ParseFrames},
+    {.name = "--dt", .value = "S", .help = "frame time in seconds, headless (default 1/60)", .parse = ParseDt},
+    {.name = "--until",
+     .value = "EVENT",
+     .help = "stop after the frame that raised LEVEL_CLEAR, GAME_OVER or end (either)",
+     .parse = ParseUntil},
+    {.name = "--input", .value = "FILE", .help = "play an input script", .text = &CL::input},
+    {.name = "--record", .value = "FILE", .help = "write the session's input as an input script", .text = &CL::record},
+    {.name = "--levels",
+     .value = "DIR",
+     .help = "the levels folder (project.json and scene files) to use",
+     .text = &CL::levels},
+    {.name = "--data-root",
+     .value = "DIR",
+     .help = "the game's data (levels/, assets/); default $ROPEHAUL_DATA_ROOT, else beside the program",
+     .text = &CL::dataRoot},
+    {.name = "--data-dir",
+     .value = "DIR",
+     .help = "settings and analytics folder (default $XDG_DATA_HOME/ropehaul)",
+     .text = &CL::dataDir},
+    {.name = "--dump", .value = "FILE", .help = "write the final state of the scene", .text = &CL::dump},
+    {.name = "--log",
+     .value = "FILE",
+     .help = "also write the log there (it always goes to standard error)",
+     .text = &CL::log},
+    {.name = "--screen",
+     .value = "WxH",
+     .help = "screen size in pixels (default 720x1280, portrait)",
+     .parse = ParseScreen},
+    {.name = "--fullscreen",
+     .help = "open the window full screen (F11 or Alt+Enter toggles it)",
+     .on = &CL::fullscreen},
+    {.name = "--screenshot",
+     .value = "FILE",
+     .help = "write a PNG of the last frame (needs a GL context)",
+     .text = &CL::screenshot},
+    {.name = "--describe",
+     .help = "print every component type with its fields and handler methods, and exit",
+     .on = &CL::describe},
+    {.name = "--version", .help = "print the version and exit", .on = &CL::version},
+    {.name = "--help", .help = "print this help and exit", .on = &CL::help},
+    {.name = "-h", .on = &CL::help},
+    {.name = "-V", .on = &CL::version},
+};
+
+const Flag* FindFlag(std::string_view name) {
+    for (const Flag& f : kFlags)
+        if (f.name == name) return &f;
+    return nullptr;
+}
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
 }  // namespace
 
-const char* CommandLine::Usage() {
-    return "usage: ropehaul [--headless] [--scene NAME] [--frames N] [--dt S] [--until LEVEL_CLEAR|GAME_OVER|end]\n"
-           "                [--input FILE] [--record FILE] [--levels DIR] [--data-dir DIR] [--dump FILE]\n"
-           "                [--log FILE] [--screen WxH] [--screenshot FILE] [--describe]\n";
+std::string CommandLine::Usage() {
+    return "usage: ropehaul [--headless] [--scene NAME] [OPTION]...\n"
+           "Try 'ropehaul --help' for the list of options.\n";
+}
+
+std::string CommandLine::Help() {
+    std::string text = "usage: ropehaul [--headless] [--scene NAME] [OPTION]...\n"
+                       "Ropehaul: haul the crate into the goal with rope pullers. Plays in a window; --headless\n"
+                       "runs without one (level designers' replays, dumps and screenshots).\n\n";
+    size_t width = 0;
+    for (const Flag& f : kFlags) width = std::max(width, f.name.size() + 1 + f.value.size());
+    for (const Flag& f : kFlags) {
+        if (f.help.empty()) continue;  // short aliases
+        std::string left(f.name);
+        if (!f.value.empty()) left += " " + std::string(f.value);
+        text += "  " + left + std::string(width + 2 - left.size(), ' ') + std::string(f.help) + "\n";
+    }
+    text += "\nEvery flag also takes --flag=value. Exit codes: 0 ran, 2 bad command line or input script,\n"
+            "3 an invalid project or scene file, 1 anything else.\n";
+    return text;
+}
+
+std::string CommandLine::Suggest(const std::string& arg) {
+    std::string bare = Lower(arg.substr(0, arg.find('=')));
+    bare.erase(0, bare.find_first_not_of('-'));
+    if (bare.empty()) return {};
+    const Flag* best = nullptr;
+    size_t bestDistance = 0;
+    for (const Flag& f : kFlags) {
+        if (f.help.empty()) continue;
+        size_t d = EditDistance(bare, f.name.substr(2));
+        if (!best || d < bestDistance) {
+            best = &f;
+            bestDistance = d;
+        }
+    }
+    const size_t allowed = bare.size() <= 4 ? 1 : 2;
+    return best && bestDistance <= allowed ? std::string(best->name) : std::string();
 }
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {
     CommandLine cl;
     error.clear();
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") {
-            cl.headless = true;
-        } else if (a == "--describe") {
-            cl.describe = true;
-        } else if (a == "--help" || a == "-h") {
-            cl.help = true;
-        } else if (a == "--scene") {
-            if (!value(v)) return cl;
-            cl.scene = v;
-        } else if (a == "--frames") {
-            if (!value(v)) return cl;
-            long long n = 0;
-            if (!ParseInt(v, n) || n < 1) {
-                error = "--frames needs a whole number of 1 or more, got \"" + v + "\"";
+        const std::string& arg = args[i];
+        const size_t eq = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+        const std::string name = arg.substr(0, eq);
+        const Flag* flag = FindFlag(name);
+        if (!flag) {
+            if (arg.empty() || arg[0] != '-') {
+                error = "unexpected argument \"" + arg + "\"";
                 return cl;
             }
-            cl.frames = n;
-        } else if (a == "--dt") {
-            if (!value(v)) return cl;
-            if (!ParseFloat(v, cl.dt) || cl.dt <= 0.0f || cl.dt > 1.0f) {
-                error = "--dt needs seconds between 0 and 1, got \"" + v + "\"";
-                return cl;
-            }
-        } else if (a == "--until") {
-            if (!value(v)) return cl;
-            if (v != "LEVEL_CLEAR" && v != "GAME_OVER" && v != "end") {
-                error = "--until takes LEVEL_CLEAR, GAME_OVER or end, got \"" + v + "\"";
-                return cl;
-            }
-            cl.until = v;
-        } else if (a == "--screen") {
-            if (!value(v)) return cl;
-            auto x = v.find('x');
-            long long w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 16 ||
-                h < 16 || w > 16384 || h > 16384) {
-                error = "--screen needs WIDTHxHEIGHT in pixels (16-16384), got \"" + v + "\"";
-                return cl;
-            }
-            cl.screen = {static_cast<float>(w), static_cast<float>(h)};
-            cl.screenSet = true;
-        } else if (a == "--input" || a == "--record" || a == "--levels" || a == "--data-dir" || a == "--dump" ||
-                   a == "--log" || a == "--screenshot") {
-            if (!value(v)) return cl;
-            if (a == "--input") cl.input = v;
-            else if (a == "--record") cl.record = v;
-            else if (a == "--levels") cl.levels = v;
-            else if (a == "--data-dir") cl.dataDir = v;
-            else if (a == "--dump") cl.dump = v;
-            else if (a == "--log") cl.log = v;
-            else cl.screenshot = v;
-        } else {
-            error = "unknown option \"" + a + "\"";
+            error = "unknown option \"" + name + "\"";
+            if (std::string hint = Suggest(arg); !hint.empty()) error += "; did you mean " + hint + "?";
             return cl;
+        }
+        std::string value;
+        if (flag->value.empty()) {
+            if (eq != std::string::npos) {
+                error = name + " takes no value";
+                return cl;
+            }
+        } else if (eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+        } else if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) {
+            value = args[++i];
+        } else {
+            error = name + " needs a value (" + name + " " + std::string(flag->value) + ")";
+            return cl;
+        }
+        if (flag->on) cl.*flag->on = true;
+        if (flag->text) cl.*flag->text = value;
+        if (flag->parse) {
+            error = flag->parse(cl, value);
+            if (!error.empty()) return cl;
         }
     }
     return cl;

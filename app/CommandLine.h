@@ -1,6 +1,8 @@
 #pragma once
-// The command line of `ropehaul` (see README.md). Parsing never exits: errors come back as a
-// message, which the caller prints with exit code 2.
+// The command line of `ropehaul` (see README.md). One table in CommandLine.cpp lists every flag
+// with its value and its help line, so parsing, --help and the "did you mean" hint can't drift
+// apart. GNU conventions: `--flag value` and `--flag=value`, `--` ends the flags. Parsing never
+// exits: errors come back as one message, which the caller prints with exit code 2.
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 struct CommandLine {
     bool headless = false;
     bool describe = false;
+    bool fullscreen = false;
     std::optional<std::string> scene;
     std::optional<long long> frames;
     float dt = 1.0f / 60.0f;
@@ -17,6 +20,7 @@ struct CommandLine {
     std::optional<std::string> input;
     std::optional<std::string> record;
     std::optional<std::string> levels;
+    std::optional<std::string> dataRoot;
     std::optional<std::string> dataDir;
     std::optional<std::string> dump;
     std::optional<std::string> log;
@@ -24,8 +28,14 @@ struct CommandLine {
     Vec2 screen{720, 1280};
     bool screenSet = false;  // --screen was given (a recording's own screen doesn't override it)
     bool help = false;
+    bool version = false;
 
     // Empty error string on success.
     static CommandLine Parse(const std::vector<std::string>& args, std::string& error);
-    static const char* Usage();
+    // The synopsis line (printed after a command-line error).
+    static std::string Usage();
+    // The synopsis and one line per flag (--help).
+    static std::string Help();
+    // The known flag closest to `arg` when it looks like a misspelling of one, else empty.
+    static std::string Suggest(const std::string& arg);
 };

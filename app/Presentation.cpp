@@ -1,6 +1,7 @@
 #include "app/Presentation.h"
 
 #include "platform/input/SdlInputBackend.h"
+#include "platform/assets/AssetPaths.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/runtime/Window.h"
 
@@ -13,9 +14,11 @@ Presentation::~Presentation() {
     window_.reset();
 }
 
-bool Presentation::OpenWindow(Vec2 screen, std::string& error) {
+bool Presentation::OpenWindow(Vec2 screen, bool fullscreen, std::string& error) {
     WindowOptions options;
     options.screen = screen;
+    options.fullscreen = fullscreen;
+    options.iconPath = AssetPath("icons", "ropehaul-128.png");
     window_ = Window::Open(options, error);
     if (!window_) return false;
     renderer_ = SceneRenderer::Create(error);
@@ -59,7 +62,9 @@ const std::string& Presentation::RendererDescription() const {
 
 std::vector<ScriptEvent> Presentation::PollInput(int64_t frame) {
     if (!input_) return {};
-    return input_->Poll(frame, window_->Fit(), window_->Id());
+    std::vector<ScriptEvent> events = input_->Poll(frame, window_->Fit(), window_->Id());
+    if (input_->TakeFullscreenToggle()) window_->ToggleFullscreen();
+    return events;
 }
 
 bool Presentation::QuitRequested() const { return input_ && input_->QuitRequested(); }

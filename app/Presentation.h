@@ -22,8 +22,9 @@ public:
     Presentation();
     ~Presentation();
 
-    // A shown window at the start of a windowed run; false with a reason when none can be had.
-    bool OpenWindow(Vec2 screen, std::string& error);
+    // A shown window at the start of a windowed run (full screen if asked; F11 and Alt+Enter
+    // toggle it); false with a reason when none can be had.
+    bool OpenWindow(Vec2 screen, bool fullscreen, std::string& error);
     // A GL context without a window (headless screenshots).
     bool OpenOffscreen(Vec2 screen, std::string& error);
 

@@ -7,6 +7,7 @@
 
 #include "common/EventManager.h"
 #include "common/LevelScenes.h"
+#include "platform/assets/AssetPaths.h"
 #include "platform/audio/SdlAudioDevice.h"
 #include "platform/core/Log.h"
 #include "platform/render/OffscreenTarget.h"
@@ -95,6 +96,11 @@ Session::~Session() {
 
 std::unique_ptr<Session> Session::Open(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks) {
     if (cl.log && !Log::SetFile(*cl.log)) throw SessionError(2, "cannot open the log file " + *cl.log);
+    if (cl.dataRoot) SetDataRoot(*cl.dataRoot);
+    if (!cl.levels && !IsDataRoot(DataRoot())) {
+        throw SessionError(3, "the game's data (levels/project.json) is not in " + DataRoot() +
+                                  "; give its folder with --data-root DIR or ROPEHAUL_DATA_ROOT");
+    }
     std::unique_ptr<Session> s(new Session(cl, out, hooks));
 
     s->levelsDir_ = cl.levels ? *cl.levels : BundledLevelsDir();
@@ -143,18 +149,22 @@ void Session::OpenDataStores() {
     analytics_ = std::make_unique<JsonlAnalyticsSink>(dataDir);
 }
 
-// The window, or headless. A headless run still needs a GL context for --screenshot.
+// The window, unless --headless. A headless run still needs a GL context for --screenshot.
+// Without a display a windowed run stops at once with the reason: running headless instead
+// would show nothing and look like a hang.
 void Session::OpenPresentation() {
     if (!cl_.headless) {
         std::string why;
         if (!Window::DisplayAvailable()) {
-            Log::Info("no display (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are unset): running headless");
-        } else if (!presentation_.OpenWindow(screen_, why)) {
-            Log::Info("no window (" + why + "): running headless");
-        } else {
-            windowed_ = true;
-            Log::Info("window: " + presentation_.RendererDescription());
+            throw SessionError(1,
+                               "no display to open a window on (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are "
+                               "unset); run with --headless to play without one");
         }
+        if (!presentation_.OpenWindow(screen_, cl_.fullscreen, why)) {
+            throw SessionError(1, "cannot open a window (" + why + "); run with --headless to play without one");
+        }
+        windowed_ = true;
+        Log::Info("window: " + presentation_.RendererDescription());
     }
     if (cl_.screenshot && !presentation_.HasRenderer()) {
         std::string why;

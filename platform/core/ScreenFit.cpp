@@ -30,3 +30,9 @@ Vec2 ScreenFit::WindowToScreen(Vec2 point) const {
     float sy = screen.y - (py - top) / scale;
     return {std::clamp(sx, 0.0f, screen.x), std::clamp(sy, 0.0f, screen.y)};
 }
+
+Vec2 ScreenFit::WindowSizeFor(Vec2 screen, Vec2 usable) {
+    if (screen.x <= 0 || screen.y <= 0 || usable.x <= 0 || usable.y <= 0) return screen;
+    float scale = std::min(0.8f * usable.y / screen.y, 0.92f * usable.x / screen.x);
+    return {std::max(1.0f, std::round(screen.x * scale)), std::max(1.0f, std::round(screen.y * scale))};
+}

@@ -21,4 +21,11 @@ struct ScreenFit {
     // A window point (origin top-left) as a screen position (origin bottom-left), clamped to the
     // screen so a touch in a bar lands on the nearest edge.
     Vec2 WindowToScreen(Vec2 point) const;
+
+    // The size, in points, a new window for `screen` opens at on a display whose usable area
+    // (without panels and docks) is `usable` points: the screen's aspect at 80 % of the usable
+    // height, larger or smaller than the screen itself (a phone-shaped screen opens tall enough
+    // to play on a large or HiDPI display), narrowed to 92 % of the usable width where that is
+    // too wide (a landscape screen on a narrow display).
+    static Vec2 WindowSizeFor(Vec2 screen, Vec2 usable);
 };

@@ -200,6 +200,11 @@ void SdlInputBackend::OnFinger(const SDL_Event& ev, const ScreenFit& fit) {
 }
 
 void SdlInputBackend::OnKey(const SDL_Event& ev) {
+    const SDL_Keycode sym = ev.key.keysym.sym;
+    if (sym == SDLK_F11 || (sym == SDLK_RETURN && (ev.key.keysym.mod & KMOD_ALT))) {
+        if (ev.type == SDL_KEYDOWN && !ev.key.repeat) fullscreenToggle_ = true;
+        return;
+    }
     std::string name = KeyName(ev.key.keysym.sym);
     if (ev.type == SDL_KEYUP) {
         held_.erase(name);

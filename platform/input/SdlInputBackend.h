@@ -12,6 +12,7 @@
 //    name in lower case ("q", "space", "left", "return"...);
 //  - the direction: the game controller's left stick outside a dead zone, else the arrow keys /
 //    WASD held (x: right - left, y: up - down); an event only when it changes;
+//  - F11 and Alt+Enter are the window's own (full screen on and off), never the game's keys;
 //  - losing the window's focus cancels the touches held;
 //  - a touch that begins and ends within one frame (a quick click or tap) ends on the next
 //    frame, so the game always sees its Began frame, as with a script's "tap".
@@ -23,6 +24,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/ScreenFit.h"
@@ -41,6 +43,8 @@ public:
     std::vector<ScriptEvent> Poll(int64_t frame, const ScreenFit& fit, uint32_t windowId);
     // The window was closed (or the program asked to quit).
     bool QuitRequested() const { return quit_; }
+    // F11 or Alt+Enter was pressed since the last call: the window goes in or out of full screen.
+    bool TakeFullscreenToggle() { return std::exchange(fullscreenToggle_, false); }
 
     // Radial dead zone of the stick, as a fraction of full travel.
     static constexpr float kDeadZone = 0.2f;
@@ -62,6 +66,7 @@ private:
     std::vector<ScriptEvent> pendingEnds_;  // ends of touches that began this frame
     int64_t frame_ = 0;
     bool quit_ = false;
+    bool fullscreenToggle_ = false;
     bool mouseDown_ = false;
     std::map<int64_t, int> fingers_;                              // SDL finger id -> touch id
     std::set<int> releasedIds_;                                   // free again from the next frame

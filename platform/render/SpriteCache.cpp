@@ -4,24 +4,14 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/Vec2.h"
-
-#ifndef ROPEHAUL_SOURCE_DIR
-#define ROPEHAUL_SOURCE_DIR "."
-#endif
+#include "platform/assets/AssetPaths.h"
 
 namespace {
-
-bool IsSafeName(const std::string& name) {
-    if (name.empty() || name.size() > 64) return false;
-    return std::all_of(name.begin(), name.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; });
-}
 
 float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
     Vec2 ab = b - a;
@@ -93,8 +83,8 @@ unsigned SpriteCache::Texture(const std::string& name) {
     if (it != textures_.end()) return it->second;
 
     unsigned texture = 0;
-    if (IsSafeName(name)) {
-        std::string path = std::string(ROPEHAUL_SOURCE_DIR) + "/assets/sprites/" + name + ".png";
+    if (IsValidAssetName(name) && name.find('.') == std::string::npos) {
+        std::string path = AssetPath("sprites", name + ".png");
         int w = 0, h = 0, channels = 0;
         stbi_set_flip_vertically_on_load(1);  // rows bottom to top, as GL samples them
         if (unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4)) {

@@ -1,9 +1,9 @@
 #include "platform/runtime/Window.h"
 
 #include <SDL.h>
+#include <stb/stb_image.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,6 +34,18 @@ void RequestContext(int samples) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
 }
+void SetIcon(SDL_Window* window, const std::string& path) {
+    if (path.empty()) return;
+    int w = 0, h = 0, channels = 0;
+    stbi_set_flip_vertically_on_load(0);
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    if (!pixels) return;
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(pixels);
+}
 }  // namespace
 
 bool Window::DisplayAvailable() { return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || EnvSet("SDL_VIDEODRIVER"); }
@@ -57,17 +69,18 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     const char* driver = SDL_GetCurrentVideoDriver();
     w->offscreen_ = options.offscreen || (driver && std::strcmp(driver, "offscreen") == 0);
 
-    // Fit a window of the screen's size on the display, keeping its aspect.
+    // A window of the screen's aspect sized to the display.
     int width = static_cast<int>(options.screen.x), height = static_cast<int>(options.screen.y);
     SDL_Rect usable;
-    if (!w->offscreen_ && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        float fit = std::min({1.0f, 0.92f * static_cast<float>(usable.w) / options.screen.x,
-                              0.92f * static_cast<float>(usable.h) / options.screen.y});
-        width = std::max(1, static_cast<int>(std::lround(options.screen.x * fit)));
-        height = std::max(1, static_cast<int>(std::lround(options.screen.y * fit)));
+    if (!w->offscreen_ && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        Vec2 size = ScreenFit::WindowSizeFor(options.screen,
+                                             {static_cast<float>(usable.w), static_cast<float>(usable.h)});
+        width = static_cast<int>(size.x);
+        height = static_cast<int>(size.y);
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI |
                    (w->offscreen_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
+    if (options.fullscreen && !w->offscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     for (int samples : {4, 0}) {
         RequestContext(w->offscreen_ ? 0 : samples);  // offscreen frames go through a multisampled FBO
         w->impl_->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -86,6 +99,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
+    if (!w->offscreen_) SetIcon(w->impl_->window, options.iconPath);
     if (options.vsync && !w->offscreen_) {
         // Adaptive vsync where the driver has it, else plain vsync.
         w->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
@@ -110,6 +124,13 @@ ScreenFit Window::Fit() const {
 }
 
 void Window::Present() { SDL_GL_SwapWindow(impl_->window); }
+
+void Window::ToggleFullscreen() {
+    if (offscreen_) return;
+    SDL_SetWindowFullscreen(impl_->window, Fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool Window::Fullscreen() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0; }
 
 bool Window::Idle() const {
     return !offscreen_ && (SDL_GetWindowFlags(impl_->window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;

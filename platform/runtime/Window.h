@@ -25,6 +25,10 @@ struct WindowOptions {
     bool offscreen = false;
     bool displayDriver = false;
     bool vsync = true;
+    bool fullscreen = false;  // the desktop's resolution, no mode change
+    // A PNG shown by the window manager for the window (taskbar, switcher); none when empty or
+    // unreadable.
+    std::string iconPath;
 };
 
 class Window {
@@ -43,6 +47,9 @@ public:
     void SetScreen(Vec2 screen) { screen_ = screen; }
     // Shows the frame drawn into the default framebuffer (waits for vsync when it is on).
     void Present();
+    // Between full screen (the desktop's resolution) and the window it was.
+    void ToggleFullscreen();
+    bool Fullscreen() const;
     // The window the input backend's events belong to.
     uint32_t Id() const;
     bool VsyncOn() const { return vsync_; }

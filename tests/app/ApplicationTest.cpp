@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "app/Application.h"
+#include "platform/assets/AssetPaths.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Json.h"
 #include "tests/support/TestEngine.h"
@@ -176,4 +180,40 @@ TEST(Application, EveryEndingNamesWhatRaisedIt) {
         EXPECT_EQ(dump["ending"]["raisedBy"], c.raisedBy) << c.log;
         EXPECT_EQ(dump["ending"]["frame"], dump["frame"]);  // --until end: the last frame run
     }
+}
+
+// Runs that never reach a level: the version, and a windowed run with no display (it must not
+// fall back to a silent headless run that looks like a hang).
+TEST(Application, VersionAndAMissingDisplayOrDataRootAreAnsweredAtOnce) {
+    RunResult version = RunRopehaul({"--version"});
+    EXPECT_EQ(version.code, 0);
+    EXPECT_TRUE(version.out.rfind("ropehaul ", 0) == 0 && std::isdigit(static_cast<unsigned char>(version.out[9])))
+        << version.out;
+
+    struct SavedEnv {
+        std::string name;
+        std::optional<std::string> value;
+    };
+    std::vector<SavedEnv> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* v = std::getenv(name);
+        saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+        unsetenv(name);
+    }
+    TempDir data;
+    RunResult windowed = RunRopehaul({"--frames", "5", "--data-dir", data.Path()});
+    for (const SavedEnv& e : saved)
+        if (e.value) setenv(e.name.c_str(), e.value->c_str(), 1);
+    EXPECT_EQ(windowed.code, 1);
+    EXPECT_NE(windowed.err.find("no display"), std::string::npos) << windowed.err;
+    EXPECT_NE(windowed.err.find("--headless"), std::string::npos) << windowed.err;
+    EXPECT_EQ(windowed.out, "");
+
+    const std::string root = DataRoot();
+    RunResult noData = RunRopehaul({"--headless", "--data-root", data.File("nowhere"), "--data-dir", data.Path()});
+    SetDataRoot(root);
+    EXPECT_EQ(noData.code, 3);
+    EXPECT_NE(noData.err.find("is not in " + data.File("nowhere") + "; give its folder with --data-root"),
+              std::string::npos)
+        << noData.err;
 }

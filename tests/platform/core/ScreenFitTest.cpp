@@ -76,3 +76,24 @@ TEST(ScreenFit, LetterboxesTheScreenAndMapsWindowPointsOntoIt) {
         EXPECT_NEAR(p.y, c.expected.y, 1.5f);
     }
 }
+
+// A new window is sized to the display, not to the screen's pixels: 80 % of the usable height at
+// the screen's aspect, up on large displays and down on small ones, narrowed where too wide.
+TEST(ScreenFit, NewWindowsOpenAtFourFifthsOfTheUsableHeight) {
+    struct Case {
+        const char* name;
+        Vec2 screen, usable, expected;
+    } cases[] = {
+        {"portrait on a 1080p desktop", {720, 1280}, {1920, 1050}, {473, 840}},
+        {"portrait on a 4K display", {720, 1280}, {3840, 2100}, {945, 1680}},
+        {"landscape on a small laptop", {1280, 720}, {1366, 728}, {1035, 582}},
+        {"landscape on a portrait display: the width decides", {1280, 720}, {1080, 1850}, {994, 559}},
+        {"no usable area known: the screen's own size", {720, 1280}, {0, 0}, {720, 1280}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vec2 size = ScreenFit::WindowSizeFor(c.screen, c.usable);
+        EXPECT_EQ(size.x, c.expected.x);
+        EXPECT_EQ(size.y, c.expected.y);
+    }
+}
