@@ -5,11 +5,15 @@
 # arguments go to the program (e.g. --scene _Level1, --record session.jsonl).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build-progress.sh
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs" --target ropehaul >/dev/null
+if [ ! -f build/CMakeCache.txt ]; then
+  echo "play: configuring the build (first run only)" >&2
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+echo "play: building the game (the first build takes a few minutes)" >&2
+cmake --build build -j "$jobs" --target ropehaul 2>&1 | build_progress
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]; then
-  # Without a usable window (no GL context) the program says so and runs headless itself.
   exec ./build/ropehaul "$@"
 fi
 echo "play: no display found; playing _Level0 headless with its winning script" >&2
