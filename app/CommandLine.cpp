@@ -81,7 +81,7 @@ const Flag kFlags[] = {
      .text = &CL::levels},
     {.name = "--data-root",
      .value = "DIR",
-     .help = "the game's data (levels/, assets/); default $ROPEHAUL_DATA_ROOT, else beside the program",
+     .help = "where the game's levels/ and assets/ are (default: found from the program)",
      .text = &CL::dataRoot},
     {.name = "--data-dir",
      .value = "DIR",
@@ -154,11 +154,19 @@ std::string CommandLine::Help() {
     for (const Flag& f : kFlags) {
         if (f.help.empty()) continue;  // short aliases
         std::string left(f.name);
-        if (!f.value.empty()) left += " " + std::string(f.value);
-        text += "  " + left + std::string(width + 2 - left.size(), ' ') + std::string(f.help) + "\n";
+        if (!f.value.empty()) {
+            left += ' ';
+            left += f.value;
+        }
+        text += "  ";
+        text += left;
+        text.append(width + 2 - left.size(), ' ');
+        text += f.help;
+        text += '\n';
     }
-    text += "\nEvery flag also takes --flag=value. Exit codes: 0 ran, 2 bad command line or input script,\n"
-            "3 an invalid project or scene file, 1 anything else.\n";
+    text += "\nA value may also follow an '=' (--scene=_Level1). ROPEHAUL_DATA_ROOT sets the default of\n"
+            "--data-root. Exit codes: 0 ran, 2 bad command line or input script, 3 an invalid project or\n"
+            "scene file, 1 anything else.\n";
     return text;
 }
 

@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev
   libstb-dev fonts-dejavu-core
   libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()
