@@ -1,7 +1,7 @@
 #include "app/Presentation.h"
 
-#include "platform/input/SdlInputBackend.h"
 #include "platform/assets/AssetPaths.h"
+#include "platform/input/SdlInputBackend.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/runtime/Window.h"
 

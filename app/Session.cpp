@@ -156,9 +156,8 @@ void Session::OpenPresentation() {
     if (!cl_.headless) {
         std::string why;
         if (!Window::DisplayAvailable()) {
-            throw SessionError(1,
-                               "no display to open a window on (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are "
-                               "unset); run with --headless to play without one");
+            throw SessionError(1, "no display to open a window on (DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER are "
+                                  "unset); run with --headless to play without one");
         }
         if (!presentation_.OpenWindow(screen_, cl_.fullscreen, why)) {
             throw SessionError(1, "cannot open a window (" + why + "); run with --headless to play without one");

@@ -39,7 +39,8 @@ results=()
 for config in "${configs[@]}"; do
   dir=build-matrix/$config
   log=build-matrix/$config.log
-  args=(-DROPEHAUL_WERROR=ON "${launcher[@]}")
+  # No precompiled headers: every file must include what it uses.
+  args=(-DROPEHAUL_WERROR=ON -DROPEHAUL_PCH=OFF "${launcher[@]}")
   env=()
   case $config in
     gcc-*) env=(CC=gcc CXX=g++) args+=(-DCMAKE_BUILD_TYPE="${config#gcc-}") ;;

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds the game and runs every test twice: a normal build (all tests, the smoke run of the
-# real program) and an address + undefined-behaviour sanitizer build of the unit tests.
+# real program, the installed game and its Debian package) and an address + undefined-behaviour
+# sanitizer build of the unit tests. The normal build is the players' one, Release (g++ -O3,
+# where GCC finds the most warnings), with warnings as errors. scripts/build-matrix.sh builds
+# every other configuration.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -8,7 +11,7 @@ export SDL_AUDIODRIVER=dummy
 
 bash scripts/format.sh --check
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROPEHAUL_WERROR=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DROPEHAUL_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/assets/AssetPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/Vec2.h"
-#include "platform/assets/AssetPaths.h"
 
 namespace {
 

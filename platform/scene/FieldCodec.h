@@ -243,7 +243,12 @@ struct FieldCodec<RoutineHandle> {
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
-    static std::string TypeName() { return "list of " + FieldCodec<T>::TypeName(); }
+    static std::string TypeName() {
+        // Appended, not "list of " + ...: GCC 12 at -O3 reports false bounds errors on that.
+        std::string name = "list of ";
+        name += FieldCodec<T>::TypeName();
+        return name;
+    }
     static void Read(std::vector<T>& out, const Json& j, const ReadContext& ctx) {
         if (!j.is_array()) ctx.Fail("a list", j);
         std::vector<T> values;
@@ -269,7 +274,12 @@ struct FieldCodec<std::vector<T>> {
 
 template <class T, size_t N>
 struct FieldCodec<std::array<T, N>> {
-    static std::string TypeName() { return "array of " + std::to_string(N) + " " + FieldCodec<T>::TypeName(); }
+    static std::string TypeName() {
+        std::string name = "array of " + std::to_string(N);
+        name += ' ';
+        name += FieldCodec<T>::TypeName();
+        return name;
+    }
     static void Read(std::array<T, N>& out, const Json& j, const ReadContext& ctx) {
         if (!j.is_array() || j.size() > N) ctx.Fail("a list of at most " + std::to_string(N), j);
         for (size_t i = 0; i < j.size(); ++i) FieldCodec<T>::Read(out[i], j[i], ctx.Child(i));

@@ -12,7 +12,7 @@ public:
     RoutineHandle handle;
 
     Routine Wait(float seconds) {
-        log.push_back("start");
+        log.emplace_back("start");
         co_await WaitForSeconds{seconds};
         log.push_back("waited@" + std::to_string(Time().frameCount));
     }
@@ -27,9 +27,9 @@ public:
     Routine StopsItself() {
         co_await WaitForNextFrame{};
         StopRoutine(handle);
-        log.push_back("after-stop-request");
+        log.emplace_back("after-stop-request");
         co_await WaitForNextFrame{};
-        log.push_back("never");
+        log.emplace_back("never");
     }
 };
 }  // namespace
