@@ -1,6 +1,7 @@
 #include "gameplay/RopeGenerator.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "common/EventManager.h"
 #include "gameplay/GoalTrigger.h"
@@ -29,6 +30,7 @@ Channel<Vec3> RopeGenerator::OnRopeSnapped;
 
 namespace {
 constexpr float kArmingDelay = 1.0f;
+constexpr float kApart = 1e-4f;                // m: a rope without rest length longer than this is stretched
 constexpr float kControlPointMass = 0.1f;      // kg, so every particle weighs this
 constexpr Vec3 kHolderPinOffset{0, 0.5f, 0};   // in the holder collider's frame
 constexpr Vec3 kObjectPinOffset{0, -0.5f, 0};  // in the object collider's frame: its bottom
@@ -162,9 +164,11 @@ void RopeGenerator::PinRope(Rope& target, RopeCollider& bodyA, RopeCollider& bod
 float RopeGenerator::StrainRatio() const {
     const Rope* r = rope.Get();
     if (!r) return 1.0f;
-    float rest = r->RestLength();
-    if (!(rest > 0.0f)) return 1.0f;
-    return r->CurrentLength() / rest;
+    const float rest = r->RestLength();
+    const float current = r->CurrentLength();
+    if (rest > 0.0f) return current / rest;
+    // Reeled in to nothing while its ends are still apart: stretched beyond any threshold.
+    return current > kApart ? std::numeric_limits<float>::infinity() : 1.0f;
 }
 
 void RopeGenerator::OnUpdate() {

@@ -78,7 +78,8 @@ public:
     Rope* GenerateRope(Vec3 pointA, Vec3 pointB, RopeCollider& start, RopeCollider& end);
     void Cut();
     void CheckStrain();
-    // Current length / rest length; 1 (unstrained) for a rope without rest length.
+    // Current length / rest length; for a rope without rest length, infinite (over any
+    // threshold) while its ends are apart and 1 when they meet.
     float StrainRatio() const;
 
 protected:

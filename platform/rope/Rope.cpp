@@ -276,6 +276,29 @@ bool Rope::MergeElements(int e) {
 
 // [SECTION] Dump
 
+std::vector<Rope::PieceLength> Rope::PieceLengths() const {
+    std::vector<PieceLength> pieces;
+    RopeSolver* s = Solver();
+    if (!s) return pieces;
+    const RopeParticles& P = s->Particles();
+    int previousEnd = -1;
+    for (const RopeElement& e : elements_) {
+        if (pieces.empty() || e.particle1 != previousEnd) pieces.emplace_back();
+        pieces.back().rest += e.restLength;
+        if (P.IsValid(e.particle1) && P.IsValid(e.particle2)) {
+            pieces.back().current += Distance(P.positions[static_cast<size_t>(e.particle1)],
+                                              P.positions[static_cast<size_t>(e.particle2)]);
+        }
+        previousEnd = e.particle2;
+    }
+    return pieces;
+}
+
+namespace {
+// Millimetres are enough to see where a rope lies, and keep dumps diffable run to run.
+double Rounded(float metres) { return std::round(static_cast<double>(metres) * 1000.0) / 1000.0; }
+}  // namespace
+
 void Rope::DumpState(Json& out) const {
     out["particleCount"] = activeCount_;
     out["pooledParticleCount"] = PooledParticleCount();
@@ -285,6 +308,30 @@ void Rope::DumpState(Json& out) const {
     out["pieces"] = PieceCount();
     out["pinsActive"] = pins_.ActiveConstraintCount();
     out["torn"] = IsTorn();
+    Json pieces = Json::array();
+    for (const PieceLength& p : PieceLengths()) {
+        pieces.push_back({{"restLength", FloatForJson(p.rest)}, {"currentLength", FloatForJson(p.current)}});
+    }
+    out["pieceLengths"] = std::move(pieces);
+    float maxTension = 0.0f;
+    for (const RopeElement& e : elements_) maxTension = std::max(maxTension, e.tension);
+    out["maxTension"] = FloatForJson(maxTension);
+    Json forces = Json::array();
+    for (const RopePinBatch& batch : pins_.Batches()) {
+        for (int p = 0; p < batch.ActiveConstraintCount(); ++p) {
+            forces.push_back(FloatForJson(batch.Constraints()[static_cast<size_t>(p)].force));
+        }
+    }
+    out["pinForces"] = std::move(forces);
+    Json positions = Json::array();
+    if (RopeSolver* s = Solver()) {
+        const RopeParticles& P = s->Particles();
+        for (int k = 0; k < activeCount_; ++k) {
+            const Vec3 x = P.positions[static_cast<size_t>(solverIndices_[static_cast<size_t>(k)])];
+            positions.push_back({Rounded(x.x), Rounded(x.y), Rounded(x.z)});
+        }
+    }
+    out["particles"] = std::move(positions);
     out["color"] = FieldCodec<ColorRGBA>::Write(material.color);
     if (const auto* tube = Object().GetComponent<RopeTubeRenderer>()) {
         out["thicknessScale"] = FloatForJson(tube->thicknessScale);

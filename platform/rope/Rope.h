@@ -60,6 +60,11 @@ public:
     // Sum of the elements' rest lengths. Metres.
     float RestLength() const;
     int PieceCount() const;
+    struct PieceLength {
+        float rest = 0.0f, current = 0.0f;  // metres
+    };
+    // Each piece's rest and current length, from the rope's start.
+    std::vector<PieceLength> PieceLengths() const;
     bool IsTorn() const { return PieceCount() > 1; }
     // Splits the rope at this element; false (and nothing changes) for an index it doesn't have.
     bool Tear(int elementIndex);

@@ -114,10 +114,13 @@ ArcLengthTable MeasurePath(const std::vector<RopeControlPoint>& path, float spac
 }
 
 // E = ceil(length · resolution / (2 · radius)), at least 1, capped so the rope has at most
-// kMaxParticles particles.
+// kMaxParticles particles. The measured length carries float rounding of about a part in 10⁶
+// (more for long ropes), so a count within a part in 10⁵ of a whole number is that number: a
+// resolution chosen to give N particles gives N, not N + 1.
 int ElementCount(float length, float resolution, float radius) {
     if (radius > 0.0f && std::isfinite(resolution) && resolution > 0.0f) {
-        double wanted = std::ceil(static_cast<double>(length) * resolution / (2.0 * radius) - 1e-3);
+        const double exact = static_cast<double>(length) * resolution / (2.0 * radius);
+        double wanted = std::ceil(exact - std::max(1e-3, 1e-5 * exact));
         if (wanted > RopeBlueprint::kMaxParticles - 1) {
             Log::Warning("RopeBlueprint: " + std::to_string(static_cast<long long>(wanted) + 1) +
                          " particles requested; capped at " + std::to_string(RopeBlueprint::kMaxParticles));

@@ -25,9 +25,14 @@ void RopeBody::RefreshInertia() {
 void RopeBody::BeginStep() {
     position = previousPosition = basePosition = startPosition;
     rotation = previousRotation = baseRotation = startRotation;
-    offset = offsetVelocity = turnVelocity = Vec3{};
+    offset = offsetVelocity = shift = turnVelocity = twist = Vec3{};
     turn = Quat::Identity();
     RefreshInertia();
+}
+
+void RopeBody::PlacePerturbed() {
+    position = basePosition + (offset + shift);
+    rotation = (RotateBy(turn, twist) * baseRotation).Normalized();
 }
 
 void RopeBody::BeginSubstep(float s1, float h) {
@@ -36,8 +41,9 @@ void RopeBody::BeginSubstep(float s1, float h) {
     basePosition = BasePosition(s1);
     baseRotation = BaseRotation(s1);
     if (dynamic) {
-        position = basePosition + offset + offsetVelocity * h;
-        rotation = (RotateBy(turn, turnVelocity * h) * baseRotation).Normalized();
+        shift = offsetVelocity * h;
+        twist = turnVelocity * h;
+        PlacePerturbed();
         RefreshInertia();
     } else {
         position = basePosition;
@@ -45,14 +51,12 @@ void RopeBody::BeginSubstep(float s1, float h) {
     }
 }
 
-void RopeBody::EndSubstep(float s1, float h) {
+void RopeBody::EndSubstep(float h) {
     if (!dynamic) return;
-    Vec3 newOffset = position - BasePosition(s1);
-    offsetVelocity = (newOffset - offset) / h;
-    offset = newOffset;
-    Quat newTurn = (rotation * BaseRotation(s1).Inverse()).Normalized();
-    turnVelocity = RotationDelta(turn, newTurn) / h;
-    turn = newTurn;
+    offset += shift;
+    offsetVelocity = shift / h;
+    turn = RotateBy(turn, twist);
+    turnVelocity = twist / h;
 }
 
 RopeMat3 RopeBody::PointInverseMass(Vec3 r) const {
@@ -72,7 +76,7 @@ float RopeBody::PointInverseMassAlong(Vec3 r, Vec3 n) const {
 
 void RopeBody::ApplyPositionImpulse(Vec3 impulse, Vec3 r) {
     if (!dynamic) return;
-    position += MulComponents(linearFactor, impulse) * inverseMass;
-    Vec3 theta = MulComponents(angularFactor, inverseInertiaWorld * MulComponents(angularFactor, Cross(r, impulse)));
-    rotation = RotateBy(rotation, theta);
+    shift += MulComponents(linearFactor, impulse) * inverseMass;
+    twist += MulComponents(angularFactor, inverseInertiaWorld * MulComponents(angularFactor, Cross(r, impulse)));
+    PlacePerturbed();
 }

@@ -39,9 +39,16 @@ struct RopeBody {
     // Substep state (managed by the functions below).
     Vec3 position, previousPosition;
     Quat rotation, previousRotation;
-    Vec3 offset, offsetVelocity;  // dynamic: perturbation of the base pose, and its rate
+    // Dynamic: the perturbation of the base pose at the start of the substep and its rate, and
+    // what it has moved and turned so far this substep. Kept apart from the pose and summed from
+    // the corrections themselves, so the rope's response keeps its precision far from the origin
+    // (a velocity taken from two nearly equal poses would be rounded to their last bits ÷ h,
+    // which with many substeps is noise that moves the centre of mass and feeds energy).
+    Vec3 offset, offsetVelocity;
+    Vec3 shift;
     Quat turn;
     Vec3 turnVelocity;
+    Vec3 twist;  // rotation vector, world axes
     RopeMat3 inverseInertiaWorld;
     Vec3 basePosition;  // the base pose at the end of the current substep
     Quat baseRotation;
@@ -53,7 +60,7 @@ struct RopeBody {
     // Predicts the pose at substep end fraction s1 (0 < s1 <= 1) for a substep of h seconds.
     void BeginSubstep(float s1, float h);
     // Turns this substep's corrections into the perturbation's rates.
-    void EndSubstep(float s1, float h);
+    void EndSubstep(float h);
 
     Vec3 PointWorld(Vec3 local) const { return position + rotation * local; }
     // Where the point would be on the body's own motion alone (no rope response), this substep.
@@ -75,6 +82,7 @@ private:
     Vec3 BasePosition(float s) const;
     Quat BaseRotation(float s) const;
     void RefreshInertia();
+    void PlacePerturbed();
 };
 
 // A collision shape of a body, in the body's frame.

@@ -54,11 +54,4 @@ inline Quat RotateBy(Quat q, Vec3 theta) {
     return r.Normalized();
 }
 
-// The rotation vector (radians) that carries `from` to `to`, for small differences: 2·vec(to·from⁻¹).
-inline Vec3 RotationDelta(Quat from, Quat to) {
-    Quat d = to * from.Inverse();
-    if (d.w < 0.0f) d = {-d.x, -d.y, -d.z, -d.w};
-    return Vec3{d.x, d.y, d.z} * 2.0f;
-}
-
 constexpr Vec3 MulComponents(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }

@@ -24,6 +24,9 @@ struct RopePin {
     float breakThreshold = std::numeric_limits<float>::infinity();  // N
     // Mean force over the last step, newtons (for the dump and for breaking).
     float force = 0.0f;
+    // The pin has acted for a step. A rope first pinned off its pin points is settled onto them
+    // at rest in that first step (see RopeSolver), so a pin made a little off doesn't yank.
+    bool holding = false;
 };
 
 class RopePinBatch {

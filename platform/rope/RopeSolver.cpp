@@ -163,7 +163,7 @@ void RopeSolver::Step(float dt, RopeBodies& bodies) {
         SolveChains(ctx);
         SolveBodyContacts(bodies);
         UpdateVelocities(h);
-        for (RopeBody& b : bodies.bodies) b.EndSubstep(s1, h);
+        for (RopeBody& b : bodies.bodies) b.EndSubstep(h);
         EndSubstep(h);
     }
     Finish(dt);
@@ -186,6 +186,7 @@ void RopeSolver::Prepare(float dt, RopeBodies& bodies) {
     }
     if (topologyDirty_) RebuildSimulated();
     GatherPins(bodies);
+    SettleFreshPins(bodies);
     for (RopeBody& b : bodies.bodies) b.BeginStep();
     collisions_.FindCandidates(dt, collisionMargin, particles_, ranges_, bodies, pins_, particleCollisions);
 }
@@ -219,6 +220,7 @@ void RopeSolver::GatherPins(RopeBodies& bodies) {
                 sp.local = rb.endRotation.Inverse() * (world - rb.endPosition);
                 sp.compliance = std::isfinite(pin.linearCompliance) ? std::max(0.0f, pin.linearCompliance) : 0.0f;
                 sp.breakThreshold = pin.breakThreshold;
+                sp.fresh = !pin.holding;
                 sp.rope = static_cast<int>(r);
                 sp.batch = static_cast<int>(b);
                 sp.pin = p;
@@ -234,6 +236,61 @@ void RopeSolver::GatherPins(RopeBodies& bodies) {
         if (pin.compliance == 0.0f && slot < 0) {
             pin.merged = true;
             slot = static_cast<int32_t>(k);
+        }
+    }
+}
+
+void RopeSolver::SettleFreshPins(const RopeBodies& bodies) {
+    // A rope built between two points and pinned a little off them (the game pins half a unit
+    // above and below the centres it builds between) would start stretched or slack between its
+    // pins, and a stiff rope would yank what it is pinned to. So in a pin's first step each piece
+    // with a fresh rigid pin at an end is carried onto its pin points — every particle by the two
+    // ends' gaps blended by its rest distance along the piece, or rigidly when the other end is
+    // free — and its elements' rest lengths become their new lengths: born at rest.
+    for (size_t r = 0; r < ropes_.size(); ++r) {
+        RopeConstraintData& c = ropes_[r].constraints;
+        Rope& rope = *stepRopes_[r];
+        bool changed = false;
+        for (int k = 0; k < c.PieceCount(); ++k) {
+            const int first = c.pieceStart[static_cast<size_t>(k)], end = c.PieceEnd(k);
+            const int* nodes = c.nodes.data() + first + k;
+            const int count = end - first;
+            auto gapAt = [&](int node, bool& pinned) {
+                int slot = particles_.mergedPin[static_cast<size_t>(node)];
+                pinned = slot >= 0;
+                if (!pinned || !pins_[static_cast<size_t>(slot)].fresh) return Vec3{};
+                const RopeStepPin& pin = pins_[static_cast<size_t>(slot)];
+                const RopeBody& b = bodies.bodies[static_cast<size_t>(pin.body)];
+                return b.startPosition + b.startRotation * pin.local - particles_.positions[static_cast<size_t>(node)];
+            };
+            bool pinnedStart = false, pinnedEnd = false;
+            Vec3 gapStart = gapAt(nodes[0], pinnedStart), gapEnd = gapAt(nodes[count], pinnedEnd);
+            if (gapStart.SqrLength() < 1e-12f && gapEnd.SqrLength() < 1e-12f) continue;
+            if (!pinnedEnd) gapEnd = gapStart;  // a free end follows rigidly
+            if (!pinnedStart) gapStart = gapEnd;
+            float total = 0.0f;
+            for (int j = first; j < end; ++j) total += c.links[static_cast<size_t>(j)].restLength;
+            float along = 0.0f;
+            for (int n = 0; n <= count; ++n) {
+                if (n > 0) along += c.links[static_cast<size_t>(first + n - 1)].restLength;
+                float u = total > 0.0f ? along / total : static_cast<float>(n) / static_cast<float>(count);
+                particles_.positions[static_cast<size_t>(nodes[n])] += gapStart * (1.0f - u) + gapEnd * u;
+            }
+            for (int n = 0; n < count; ++n) {
+                c.links[static_cast<size_t>(first + n)].restLength =
+                    Distance(particles_.positions[static_cast<size_t>(nodes[n])],
+                             particles_.positions[static_cast<size_t>(nodes[n + 1])]);
+            }
+            changed = true;
+        }
+        if (!changed) continue;
+        // The links are the usable elements in order: copy their new rest lengths back.
+        std::vector<RopeElement>& elements = rope.Elements();
+        size_t j = 0;
+        for (RopeElement& e : elements) {
+            if (j < c.links.size() && e.particle1 == c.links[j].particle1 && e.particle2 == c.links[j].particle2) {
+                e.restLength = c.links[j++].restLength;
+            }
         }
     }
 }
@@ -415,6 +472,7 @@ void RopeSolver::Finish(float dt) {
                               .Batches()[static_cast<size_t>(pin.batch)]
                               .Constraints()[static_cast<size_t>(pin.pin)];
         stored.force = pin.impulse.Length() * inv;
+        stored.holding = true;
     }
     for (size_t k = pins_.size(); k-- > 0;) {
         const RopeStepPin& pin = pins_[k];

@@ -120,6 +120,7 @@ private:
 
     void Prepare(float dt, RopeBodies& bodies);
     void GatherPins(RopeBodies& bodies);
+    void SettleFreshPins(const RopeBodies& bodies);
     void Integrate(float h);
     void AlignPinnedParticles(const RopeBodies& bodies);
     void SolveBending(float h);

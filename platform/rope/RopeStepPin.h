@@ -18,6 +18,7 @@ struct RopeStepPin {
     int rope = -1, batch = -1, pin = -1;  // where the pin lives
     // Folded into the chain solve: the particle and the body point move as one chain node.
     bool merged = false;
+    bool fresh = false;        // its first step
     RopeMat3 nodeInverseMass;  // of that node, refreshed every chain pass
     Vec3 r;                    // pin point − body centre, world, refreshed every chain pass
 

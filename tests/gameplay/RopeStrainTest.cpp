@@ -12,6 +12,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/rope/Rope.h"
 #include "platform/rope/RopeCollider.h"
+#include "platform/rope/RopeCursor.h"
 #include "platform/rope/RopeRigidbody.h"
 #include "platform/rope/RopeSolver.h"
 #include "platform/rope/RopeTubeRenderer.h"
@@ -157,19 +158,37 @@ TEST(RopeStrain, GameOverCutsEveryRopeAndTheHaulingPullerLiesDown) {
     EXPECT_EQ(r.puller->Object().Layer(), 7);
 }
 
-TEST(RopeStrain, RopeWithoutRestLengthReadsAsUnstrained) {
-    StrainRig r;
-    r.t.RunFrames(70);
-    // Both ends at one point: a rope of two particles and no rest length.
-    Vec3 p = r.puller->ropeHolder->GetTransform().Position();
-    RopeCollider* end = Find<ObjectToPull>(r.t)->GetComponent<RopeCollider>();
-    Rope* degenerate = r.generator->GenerateRope(p, p, *r.puller->ropeHolder->GetComponent<RopeCollider>(), *end);
-    ASSERT_NE(degenerate, nullptr);
-    EXPECT_GE(degenerate->ActiveParticleCount(), 2);
-    EXPECT_EQ(degenerate->RestLength(), 0.0f);
-    r.t.RunFrames(3);
-    EXPECT_FLOAT_EQ(r.generator->StrainRatio(), 1.0f);
-    ColorRGBA c = degenerate->RendererMaterial().color;
-    EXPECT_TRUE(std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b));
-    EXPECT_FALSE(r.generator->startedCutRoutine);
+TEST(RopeStrain, RopeWithoutRestLengthIsOverAnyThresholdWhileItsEndsAreApart) {
+    struct Case {
+        const char* name;
+        bool apart;
+    };
+    for (Case c : {Case{"both ends at one point", false}, Case{"reeled in to nothing, ends apart", true}}) {
+        SCOPED_TRACE(c.name);
+        StrainRig r;
+        r.t.RunFrames(70);
+        Rope* rope = r.rope;
+        if (!c.apart) {
+            // A rope of two particles at one point, left unpinned: no rest length, no length.
+            Vec3 p = r.puller->ropeHolder->GetTransform().Position();
+            RopeCollider* end = Find<ObjectToPull>(r.t)->GetComponent<RopeCollider>();
+            rope = r.generator->GenerateRope(p, p, *r.puller->ropeHolder->GetComponent<RopeCollider>(), *end);
+            ASSERT_NE(rope, nullptr);
+            rope->PinConstraints().RemoveAllBatches();
+            EXPECT_GE(rope->ActiveParticleCount(), 2);
+        } else {
+            rope->GetComponent<RopeCursor>()->ChangeLength(0.0f);
+        }
+        EXPECT_EQ(rope->RestLength(), 0.0f);
+        r.t.RunFrames(3);
+        if (c.apart) {
+            EXPECT_GT(r.generator->StrainRatio(), 1e6f);
+            EXPECT_TRUE(r.generator->startedCutRoutine);
+        } else {
+            EXPECT_FLOAT_EQ(r.generator->StrainRatio(), 1.0f);
+            EXPECT_FALSE(r.generator->startedCutRoutine);
+        }
+        ColorRGBA color = rope->RendererMaterial().color;
+        EXPECT_TRUE(std::isfinite(color.r) && std::isfinite(color.g) && std::isfinite(color.b));
+    }
 }

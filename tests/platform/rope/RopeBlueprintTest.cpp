@@ -47,6 +47,20 @@ TEST(RopeBlueprint, ParticlesAreSpacedFromThicknessAndResolution) {
     }
 }
 
+TEST(RopeBlueprint, AResolutionChosenForACountGivesExactlyThatCount) {
+    // resolution = (N − 1)·2·thickness / length asks for N particles; rounding in the measured
+    // length must not add one.
+    for (int particles : {25, 100, 400, 500, 1000, 4000}) {
+        for (Vec3 direction : {Vec3{0, -1, 0}, Vec3{1, 0, 0}, Vec3{0.6f, -0.8f, 0}}) {
+            SCOPED_TRACE(std::to_string(particles) + " particles");
+            const float length = 20.0f, thickness = 0.1f;
+            const float resolution = static_cast<float>(particles - 1) * 2.0f * thickness / length;
+            RopeBlueprint bp = Straight({0, 0, 0}, direction * length, resolution, thickness);
+            EXPECT_EQ(static_cast<int>(bp.Particles().size()), particles);
+        }
+    }
+}
+
 TEST(RopeBlueprint, CurvedPathIsFollowedByArcLength) {
     // A quarter circle of radius 10 from two points with tangents 4/3·tan(π/8)·r long.
     const float r = 10.0f, k = 4.0f / 3.0f * std::tan(3.14159265f / 8.0f) * r;

@@ -194,6 +194,7 @@ TEST(Rope, DumpShowsCountsLengthsPiecesPinsAndTheTubeLook) {
     auto* tube = rope.Object().AddComponent<RopeTubeRenderer>();
     tube->thicknessScale = 0.4f;
     rope.material.color = {0.5f, 0.25f, 0, 1};
+    t.RunFrames(50, kDt);  // sagging between its pins: tension, and a force on each pin
     rope.Tear(5);
     Json dump = DumpObject(rope.Object());
     const Json* state = nullptr;
@@ -207,9 +208,34 @@ TEST(Rope, DumpShowsCountsLengthsPiecesPinsAndTheTubeLook) {
     EXPECT_EQ((*state)["torn"], true);
     EXPECT_EQ((*state)["pinsActive"], 2);
     EXPECT_NEAR((*state)["restLength"].get<double>(), 10.0, 1e-4);
-    EXPECT_NEAR((*state)["currentLength"].get<double>(), 10.0, 1e-4);
+    EXPECT_NEAR((*state)["currentLength"].get<double>(), rope.CurrentLength(), 1e-4);
     EXPECT_EQ((*state)["thicknessScale"], 0.4);
     EXPECT_EQ((*state)["color"], Json::parse("[0.5, 0.25, 0, 1]"));
+    // Each piece's lengths (torn at element 5 of 10: the pooled particle ends the first piece, so
+    // it keeps that element), the largest tension, each pin's force, and every particle where
+    // it is, to the millimetre.
+    ASSERT_EQ((*state)["pieceLengths"].size(), 2u);
+    EXPECT_NEAR((*state)["pieceLengths"][0]["restLength"].get<double>(), 6.0, 1e-4);
+    EXPECT_NEAR((*state)["pieceLengths"][1]["restLength"].get<double>(), 4.0, 1e-4);
+    EXPECT_GT((*state)["pieceLengths"][0]["currentLength"].get<double>(), 5.99);
+    float maxTension = 0.0f;
+    for (const RopeElement& e : rope.Elements()) maxTension = std::max(maxTension, e.tension);
+    EXPECT_GT(maxTension, 0.0f);
+    EXPECT_NEAR((*state)["maxTension"].get<double>(), maxTension, 1e-3);
+    const auto& pins = rope.PinConstraints().Batches()[0].Constraints();
+    ASSERT_EQ((*state)["pinForces"].size(), 2u);
+    EXPECT_GT(pins[0].force, 0.0f);
+    EXPECT_NEAR((*state)["pinForces"][0].get<double>(), pins[0].force, 1e-3);
+    EXPECT_NEAR((*state)["pinForces"][1].get<double>(), pins[1].force, 1e-3);
+    ASSERT_EQ((*state)["particles"].size(), 12u);
+    const Vec3 middle = ParticlePosition(rope, 3);
+    const Json& dumped = (*state)["particles"][3];
+    for (int axis = 0; axis < 3; ++axis) {
+        const float v = axis == 0 ? middle.x : (axis == 1 ? middle.y : middle.z);
+        const double d = dumped[static_cast<size_t>(axis)].get<double>();
+        EXPECT_NEAR(d, v, 0.0005);
+        EXPECT_DOUBLE_EQ(d * 1000.0, std::round(d * 1000.0));  // whole millimetres
+    }
 }
 
 TEST(Rope, SecondSolverMadeAtRunTimeStepsWithItsOwnSettings) {
