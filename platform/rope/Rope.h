@@ -80,8 +80,9 @@ public:
     bool SplitElement(int e, float firstRest);
     bool MergeElements(int e);
     // The rest length of element e was changed by `delta` since the last solver step (the cursor
-    // does this): the solver eases the change in over the step's substeps instead of applying it
-    // all in the first, so reeling a rope in doesn't jerk what hangs on it.
+    // does this): the solver eases the change in over the substeps rather than all in the first,
+    // and never faster than its restLengthEaseSpeed (a larger change takes several steps), so
+    // reeling a rope in doesn't jerk what hangs on it, however large the step.
     void EaseRestLengthChange(int e, float delta);
 
     // The id its solver knows it by (particle owners), -1 outside a solver.

@@ -22,8 +22,9 @@ struct RopeConstraintData {
     std::vector<float> linkImpulse;  // sum over the step, N·s
     std::vector<Bend> bends;
     std::vector<float> bendLambda;
-    int easedLink = -1;       // the link whose rest length change is eased in over the step
-    float easedDelta = 0.0f;  // how much it changed since the last step
+    int easedLink = -1;       // the link whose rest length change is being eased in
+    float easedDelta = 0.0f;  // how much of the change the solver has still to apply, metres
+    float easedStep = 0.0f;   // how much of it this step applies
 
     // Rebuilds from the elements, leaving out those that name a particle the rope `owner` doesn't
     // have active, join a particle to itself, or have no finite rest length. Returns how many
@@ -37,5 +38,6 @@ struct RopeConstraintData {
     void CancelEase() {
         easedLink = -1;
         easedDelta = 0.0f;
+        easedStep = 0.0f;
     }
 };

@@ -34,6 +34,9 @@ void RopeSolver::Reflect(TypeBuilder<RopeSolver>& type) {
         "hold every particle within its rest distance of the rope's pinned ends (keeps loaded ropes from stretching)");
     type.Field("maxDepenetration", &RopeSolver::maxDepenetration,
                "m/s: how fast a particle found inside a collider is pushed out");
+    type.Field("restLengthEaseSpeed", &RopeSolver::restLengthEaseSpeed,
+               "m/s: the fastest a rope's rest length follows its cursor (a larger change is eased in over several "
+               "steps)");
     type.Method("PushParameters", &RopeSolver::PushParameters, "bring the settings into range");
     type.Validate([](const RopeSolver& s, const ReadContext& ctx) {
         if (s.substeps < 1 || s.substeps > kMaxSubsteps) ctx.Child("substeps").Fail("1 to 256", s.substeps);
@@ -46,6 +49,8 @@ void RopeSolver::Reflect(TypeBuilder<RopeSolver>& type) {
         if (s.sleepThreshold < 0) ctx.Child("sleepThreshold").Fail("a threshold of at least 0", s.sleepThreshold);
         if (s.collisionMargin < 0) ctx.Child("collisionMargin").Fail("a margin of at least 0", s.collisionMargin);
         if (s.maxDepenetration < 0) ctx.Child("maxDepenetration").Fail("a speed of at least 0", s.maxDepenetration);
+        if (!(s.restLengthEaseSpeed > 0))
+            ctx.Child("restLengthEaseSpeed").Fail("a speed above 0", s.restLengthEaseSpeed);
     });
 }
 
@@ -58,6 +63,7 @@ void RopeSolver::PushParameters() {
     if (!(sleepThreshold >= 0.0f) || !std::isfinite(sleepThreshold)) sleepThreshold = 0.0f;
     if (!(collisionMargin >= 0.0f) || !std::isfinite(collisionMargin)) collisionMargin = 0.0f;
     if (!(maxDepenetration >= 0.0f) || !std::isfinite(maxDepenetration)) maxDepenetration = 0.0f;
+    if (!(restLengthEaseSpeed > 0.0f) || !std::isfinite(restLengthEaseSpeed)) restLengthEaseSpeed = 20.0f;
 }
 
 void RopeSolver::SetParticleFilter(int solverIndex, int32_t filter) {
@@ -179,6 +185,8 @@ void RopeSolver::Prepare(float dt, RopeBodies& bodies) {
         stepRopes_.push_back(rope);
         ranges_.push_back({rope->SolverIndices().data(), rope->ActiveParticleCount()});
         RopeConstraintData& c = m.constraints;
+        const float most = restLengthEaseSpeed * dt;
+        c.easedStep = std::clamp(c.easedDelta, -most, most);
         std::fill(c.linkLambda.begin(), c.linkLambda.end(), 0.0f);
         std::fill(c.linkCarried.begin(), c.linkCarried.end(), 0.0f);
         std::fill(c.linkImpulse.begin(), c.linkImpulse.end(), 0.0f);
@@ -382,7 +390,9 @@ void RopeSolver::SolveChains(const RopeStepContext& ctx) {
                 piece.compliance = stepRopes_[r]->stretchCompliance;
                 if (c.easedLink >= first && c.easedLink < end) {
                     piece.easedLink = c.easedLink - first;
-                    piece.easedOffset = -c.easedDelta * (1.0f - substepEnd_);
+                    // Rest length now: the target less what later steps will bring, less what
+                    // is left of this step's share (which arrives evenly over its substeps).
+                    piece.easedOffset = -(c.easedDelta - c.easedStep) - c.easedStep * (1.0f - substepEnd_);
                 }
                 chains_.SolvePiece(piece, pass, pass + 1 == distanceIterations, longRangeAttachments, ctx);
             }
@@ -455,7 +465,8 @@ void RopeSolver::Finish(float dt) {
     const float inv = 1.0f / dt;
     for (size_t r = 0; r < ropes_.size(); ++r) {
         RopeConstraintData& c = ropes_[r].constraints;
-        c.CancelEase();
+        c.easedDelta -= c.easedStep;
+        if (c.easedDelta == 0.0f) c.CancelEase();
         std::vector<RopeElement>& elements = stepRopes_[r]->Elements();
         bool aligned = elements.size() == c.links.size();
         for (size_t j = 0; j < c.links.size(); ++j) {

@@ -76,6 +76,10 @@ public:
     void PushParameters();
 
     bool longRangeAttachments = true;  // hold particles within their rest distance of the pinned ends
+    // m/s: the fastest a rope's rest length follows its cursor. A change made in one go (a
+    // large reel step) is eased in at this speed over as many steps as it takes, so it hauls
+    // what hangs on the rope rather than yanking it.
+    float restLengthEaseSpeed = 20.0f;
 
     // Particles by solver index.
     const RopeParticles& Particles() const { return particles_; }

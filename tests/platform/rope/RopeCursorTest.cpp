@@ -3,7 +3,10 @@
 // indices, and with the pool empty the cursor's element grows instead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+
+#include "platform/physics/Rigidbody.h"
 
 #include "tests/platform/rope/RopeFixture.h"
 
@@ -90,4 +93,40 @@ TEST(RopeCursor, ANewParticleStartsWhereTheCursorIsAndMovesLikeIt) {
     EXPECT_EQ(P.velocities[static_cast<size_t>(added)], P.velocities[static_cast<size_t>(l.rope->SolverIndices()[0])]);
     l.t.RunFrames(20, kDt);
     EXPECT_TRUE(AllFinite(*l.rope));
+}
+
+TEST(RopeCursor, ALargeChangeInOneStepHaulsTheLoadInsteadOfYankingIt) {
+    // A 10 kg box on the ground at the end of a 50 m rope; the rope is reeled in by 40 m at
+    // once. The solver eases the change in at its restLengthEaseSpeed (20 m/s by default).
+    TestEngine t;
+    Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [{"type": "RopeSolver"}]},
+        {"name": "Ground", "position": [0, -0.5, 0], "scale": [200, 1, 20], "components": [{"type": "BoxCollider", "friction": 0.5}]},
+        {"name": "Holder", "position": [0, 0.1, 0], "components": [{"type": "RopeCollider"}]}, )" +
+                          BoxJson("Box", {50.5f, 0.5f, 0}, 10.0f, 1.0f,
+                                  R"(, "freezeRotationX": true, "freezeRotationY": true, "freezeRotationZ": true)",
+                                  0.5f) +
+                          "]}");
+    RopeSetup setup;
+    setup.a = {0, 0.1f, 0};
+    setup.b = {50, 0.1f, 0};
+    setup.particles = 101;
+    setup.start = scene.FindObject("Holder")->GetComponent<RopeCollider>();
+    setup.end = scene.FindObject("Box")->GetComponent<RopeCollider>();
+    setup.endOffset = {-0.5f, -0.4f, 0};
+    Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
+    auto* box = scene.FindObject("Box")->GetComponent<Rigidbody>();
+    t.RunFrames(25, kDt);
+    const float x0 = box->Position().x;
+    rope.Object().GetComponent<RopeCursor>()->ChangeLength(rope.RestLength() - 40.0f);
+    float fastest = 0.0f, longestStep = 0.0f, previous = x0;
+    for (int i = 0; i < 200; ++i) {
+        t.RunFrame(kDt);
+        fastest = std::max(fastest, box->Velocity().Length());
+        longestStep = std::max(longestStep, previous - box->Position().x);
+        previous = box->Position().x;
+    }
+    EXPECT_LE(fastest, 1.1f * 20.0f);
+    EXPECT_LE(longestStep, 1.1f * 20.0f * kDt);
+    EXPECT_GT(x0 - box->Position().x, 39.0f);  // it got there all the same (and slid on a little)
+    EXPECT_TRUE(AllFinite(rope));
 }
