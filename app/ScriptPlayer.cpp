@@ -46,6 +46,8 @@ void ScriptPlayer::ApplyDeviceEvent(const ScriptEvent& e, InputState& input) {
             input.KeyDown(e.text);
             input.KeyUp(e.text);  // a key is a press: down this frame, not held
             break;
+        case K::KeyDown: input.KeyDown(e.text); break;
+        case K::KeyUp: input.KeyUp(e.text); break;
         case K::Pointer: input.SetPointer(e.position); break;
         case K::Touch:
             switch (e.phase) {
@@ -56,7 +58,7 @@ void ScriptPlayer::ApplyDeviceEvent(const ScriptEvent& e, InputState& input) {
                 case TouchPhase::Canceled: input.TouchCanceled(e.touchId); break;
             }
             break;
-        case K::Axis: input.SetAxis(e.position); break;
+        case K::Axis: input.SetStick(e.position); break;
         default: break;
     }
 }
@@ -84,6 +86,43 @@ void ScriptPlayer::ApplyPlayback(int64_t frame, Engine& engine) const {
     }
 }
 
+Vec2 ScriptPlayer::ActiveDrag::At(float fraction) const {
+    const float target = along.back() * fraction;
+    for (size_t i = 1; i < points.size(); ++i) {
+        if (along[i] >= target) {
+            float leg = along[i] - along[i - 1];
+            float t = leg > 0.0f ? (target - along[i - 1]) / leg : 1.0f;
+            return points[i - 1] + (points[i] - points[i - 1]) * t;
+        }
+    }
+    return points.back();
+}
+
+void ScriptPlayer::StartDrag(int64_t frame, InputState& input, const ScriptEvent& e, std::vector<Vec2> points) {
+    ActiveDrag drag{nextTouchId_++, frame, e.frames, std::move(points), {}};
+    drag.along.push_back(0.0f);
+    for (size_t i = 1; i < drag.points.size(); ++i) {
+        drag.along.push_back(drag.along.back() + (drag.points[i] - drag.points[i - 1]).Length());
+    }
+    input.TouchBegan(drag.touchId, drag.points.front());
+    drags_.push_back(std::move(drag));
+}
+
+void ScriptPlayer::MoveDrags(int64_t frame, InputState& input) {
+    for (auto it = drags_.begin(); it != drags_.end();) {
+        int64_t done = frame - it->start;
+        if (done >= it->frames) {
+            input.TouchEnded(it->touchId, it->points.back());
+            it = drags_.erase(it);
+            continue;
+        }
+        if (done > 0) {
+            input.TouchMoved(it->touchId, it->At(static_cast<float>(done) / static_cast<float>(it->frames)));
+        }
+        ++it;
+    }
+}
+
 void ScriptPlayer::Apply(int64_t frame, Engine& engine) {
     InputState& input = engine.Input();
     for (auto it = releases_.begin(); it != releases_.end();) {
@@ -94,6 +133,7 @@ void ScriptPlayer::Apply(int64_t frame, Engine& engine) {
             ++it;
         }
     }
+    MoveDrags(frame, input);
     using K = ScriptEvent::Kind;
     for (const ScriptEvent* e : script_.EventsAt(frame)) {
         applying_ = e;
@@ -101,6 +141,8 @@ void ScriptPlayer::Apply(int64_t frame, Engine& engine) {
         switch (e->kind) {
             case K::Dt: break;
             case K::Key:
+            case K::KeyDown:
+            case K::KeyUp:
             case K::Pointer:
             case K::Touch:
             case K::Axis: ApplyDeviceEvent(*e, input); break;
@@ -109,6 +151,22 @@ void ScriptPlayer::Apply(int64_t frame, Engine& engine) {
                 auto screen = scene ? WorldToScreenForScript(*scene, e->world) : std::nullopt;
                 if (!screen) Fail(*e, "tapWorld: the scene has no main camera that sees this point");
                 Tap(frame, engine, *screen);
+                break;
+            }
+            case K::Drag: {
+                std::vector<Vec2> points;
+                for (Vec3 p : e->points) points.push_back({p.x, p.y});
+                StartDrag(frame, input, *e, std::move(points));
+                break;
+            }
+            case K::DragWorld: {
+                std::vector<Vec2> points;
+                for (Vec3 p : e->points) {
+                    auto screen = scene ? WorldToScreenForScript(*scene, p) : std::nullopt;
+                    if (!screen) Fail(*e, "dragWorld: the scene has no main camera that sees every point");
+                    points.push_back(*screen);
+                }
+                StartDrag(frame, input, *e, std::move(points));
                 break;
             }
             case K::Click:

@@ -42,9 +42,20 @@ private:
         int touchId;
         Vec2 position;
     };
+    // A finger moving along screen points, down at `start`, lifted at start + frames.
+    struct ActiveDrag {
+        int touchId;
+        int64_t start, frames;
+        std::vector<Vec2> points;
+        std::vector<float> along;  // distance from the first point to each point
+        Vec2 At(float fraction) const;
+    };
+    void StartDrag(int64_t frame, InputState& input, const ScriptEvent& e, std::vector<Vec2> points);
+    void MoveDrags(int64_t frame, InputState& input);
 
     const InputScript& script_;
     std::vector<PendingRelease> releases_;
+    std::vector<ActiveDrag> drags_;
     std::map<std::string, std::pair<int, Vec2>> pressed_;  // UI element -> touch id, position
     int nextTouchId_ = 1000;
     const ScriptEvent* applying_ = nullptr;

@@ -63,6 +63,34 @@ const char* PhaseName(TouchPhase p) {
     return "began";
 }
 
+// A drag's points and its length in frames. Bounded, so a script can't ask for a path that
+// takes more memory than the run has frames.
+constexpr size_t kMaxDragPoints = 10000;
+constexpr int64_t kMaxDragFrames = 1'000'000;
+
+void ParseDrag(const Json& v, const LineContext& ctx, const std::string& key, ScriptEvent& e) {
+    const bool world = key == "dragWorld";
+    const std::string what = key + " must be {\"points\": [" + (world ? "[x, y, z]" : "[x, y]") +
+                             ", ...], \"frames\": n}";
+    if (!v.is_object() || !v.contains("points") || !v.contains("frames") || v.size() != 2) ctx.Fail(what);
+    const Json& points = v["points"];
+    if (!points.is_array() || points.empty() || points.size() > kMaxDragPoints) {
+        ctx.Fail(key + " points must be a list of 1 to " + std::to_string(kMaxDragPoints) + " points");
+    }
+    const size_t arity = world ? 3 : 2;
+    for (const Json& p : points) {
+        if (!p.is_array() || p.size() != arity) ctx.Fail(what + ", got the point " + p.dump());
+        Vec3 q;
+        for (size_t i = 0; i < arity; ++i) q[static_cast<int>(i)] = Number(p[i], ctx, key.c_str());
+        e.points.push_back(q);
+    }
+    const Json& frames = v["frames"];
+    if (!frames.is_number_integer() || frames.get<int64_t>() < 1 || frames.get<int64_t>() > kMaxDragFrames) {
+        ctx.Fail(key + " frames must be a whole number from 1 to " + std::to_string(kMaxDragFrames));
+    }
+    e.frames = frames.get<int64_t>();
+}
+
 ScriptEvent ParseLine(const Json& j, const LineContext& ctx) {
     if (!j.is_object()) ctx.Fail("each line must be a JSON object");
     if (!j.contains("frame")) ctx.Fail("missing \"frame\"");
@@ -83,9 +111,9 @@ ScriptEvent ParseLine(const Json& j, const LineContext& ctx) {
         e.kind = K::Dt;
         e.dt = Number(v, ctx, "dt");
         if (e.dt <= 0.0f || e.dt > 1.0f) ctx.Fail("dt must be between 0 and 1 second");
-    } else if (key == "key") {
-        e.kind = K::Key;
-        e.text = Text(v, ctx, "key");
+    } else if (key == "key" || key == "keyDown" || key == "keyUp") {
+        e.kind = key == "key" ? K::Key : key == "keyDown" ? K::KeyDown : K::KeyUp;
+        e.text = Text(v, ctx, key.c_str());
     } else if (key == "pointer") {
         e.kind = K::Pointer;
         e.position = Pair(v, ctx, "pointer");
@@ -112,6 +140,9 @@ ScriptEvent ParseLine(const Json& j, const LineContext& ctx) {
         e.kind = K::TapWorld;
         if (!v.is_array() || v.size() != 3) ctx.Fail("tapWorld must be [x, y, z], got " + v.dump());
         e.world = {Number(v[0], ctx, "tapWorld"), Number(v[1], ctx, "tapWorld"), Number(v[2], ctx, "tapWorld")};
+    } else if (key == "drag" || key == "dragWorld") {
+        e.kind = key == "drag" ? K::Drag : K::DragWorld;
+        ParseDrag(v, ctx, key, e);
     } else if (key == "click" || key == "press" || key == "release") {
         e.kind = key == "click" ? K::Click : key == "press" ? K::Press : K::Release;
         e.text = Text(v, ctx, key.c_str());
@@ -275,6 +306,8 @@ Json InputScript::ToJson(const ScriptEvent& e) {
     switch (e.kind) {
         case K::Dt: j["dt"] = FloatForJson(e.dt); break;
         case K::Key: j["key"] = e.text; break;
+        case K::KeyDown: j["keyDown"] = e.text; break;
+        case K::KeyUp: j["keyUp"] = e.text; break;
         case K::Pointer: j["pointer"] = pair(e.position); break;
         case K::Touch:
             j["touch"] = {{"id", e.touchId},
@@ -286,6 +319,17 @@ Json InputScript::ToJson(const ScriptEvent& e) {
         case K::TapWorld:
             j["tapWorld"] = Json::array({FloatForJson(e.world.x), FloatForJson(e.world.y), FloatForJson(e.world.z)});
             break;
+        case K::Drag:
+        case K::DragWorld: {
+            Json points = Json::array();
+            for (Vec3 p : e.points) {
+                Json q = Json::array({FloatForJson(p.x), FloatForJson(p.y)});
+                if (e.kind == K::DragWorld) q.push_back(FloatForJson(p.z));
+                points.push_back(q);
+            }
+            j[e.kind == K::Drag ? "drag" : "dragWorld"] = {{"points", points}, {"frames", e.frames}};
+            break;
+        }
         case K::Click: j["click"] = e.text; break;
         case K::Press: j["press"] = e.text; break;
         case K::Release: j["release"] = e.text; break;

@@ -4,14 +4,21 @@
 //
 //   {"frame": 30, "dt": 0.016}                      recorded frame time (replays use it)
 //   {"frame": 30, "key": "q"}                        key went down this frame
+//   {"frame": 30, "keyDown": "w"}                    hold a key from here ...
+//   {"frame": 90, "keyUp": "w"}                      ... to here (WASD and the arrows steer)
 //   {"frame": 30, "pointer": [360, 400]}             pointer position only
 //   {"frame": 30, "touch": {"id": 0, "phase": "began", "x": 360, "y": 400}}
 //   {"frame": 30, "tap": [360, 400]}                 touch began here at 30, ended at 31
 //   {"frame": 30, "tapWorld": [0, 0, 12]}            tap at the screen point of a world point
 //   {"frame": 30, "click": "StartButton"}            tap at the centre of the named UI element
+//   {"frame": 30, "drag": {"points": [[360, 400], [500, 700]], "frames": 30}}
+//                      a finger down on the first point, moved along the points at an even
+//                      pace, lifted on the last one `frames` frames later (a drag, a drawn path)
+//   {"frame": 30, "dragWorld": {"points": [[0, 0, 12], [8, 0, 20]], "frames": 30}}
+//                      the same through the screen points of world points (main camera)
 //   {"frame": 30, "press": "RedButton"}              hold a UI element from here ...
 //   {"frame": 90, "release": "RedButton"}            ... to here
-//   {"frame": 30, "axis": [0.5, 1]}                  controller direction from this frame on
+//   {"frame": 30, "axis": [0.5, 1]}                  the controller's stick from this frame on
 //   {"frame": 30, "raise": "LEVEL_CLEAR"}            raise a bus event
 //   {"frame": 30, "call": {"object": "Canvas/Buttons", "component": "InGameUI",
 //                          "method": "OnClickRopePullerBtn", "arg": "Red"}}
@@ -47,10 +54,14 @@ struct ScriptEvent {
     enum class Kind {
         Dt,
         Key,
+        KeyDown,
+        KeyUp,
         Pointer,
         Touch,
         Tap,
         TapWorld,
+        Drag,
+        DragWorld,
         Click,
         Press,
         Release,
@@ -69,6 +80,10 @@ struct ScriptEvent {
     std::string text;  // key, UI element name, bus event name
     Vec2 position;     // pointer, touch, tap, axis
     Vec3 world;        // tapWorld
+    // drag (screen points, z unused) and dragWorld: the points, and the frames from the finger
+    // going down to its lifting
+    std::vector<Vec3> points;
+    int64_t frames = 0;
     int touchId = 0;
     TouchPhase phase = TouchPhase::Began;
     // call

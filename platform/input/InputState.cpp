@@ -99,3 +99,13 @@ bool InputState::PointerUp() const {
     TouchPhase p = touches_.front().phase;
     return p == TouchPhase::Ended || p == TouchPhase::Canceled;
 }
+
+InputDevice InputState::ActiveDevice() const {
+    return stick_ == Vec2{} ? InputDevice::Keyboard : InputDevice::Controller;
+}
+
+Vec2 InputState::Axis() const {
+    if (ActiveDevice() == InputDevice::Controller) return stick_;
+    auto held = [&](const char* a, const char* b) { return GetKey(a) || GetKey(b) ? 1.0f : 0.0f; };
+    return {held("right", "d") - held("left", "a"), held("up", "w") - held("down", "s")};
+}

@@ -6,6 +6,11 @@
 // Touch phases follow a real touch screen: a touch is Began on its first frame, Moved or
 // Stationary while it lasts, Ended (or Canceled) on its last frame, and gone the frame after.
 // The pointer follows the first touch and keeps its last position after the finger lifts.
+//
+// The direction (Axis) comes from the active device: a game controller's left stick while it is
+// off its centre (the backend applies the dead zone), else the direction keys held — WASD or the
+// arrows, x right minus left, y up (forward) minus down. A connected controller at rest leaves
+// the keys in charge, so a player can use either without switching anything.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +18,8 @@
 #include "platform/core/Vec2.h"
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+enum class InputDevice { Keyboard, Controller };
 
 struct Touch {
     int fingerId = 0;
@@ -36,8 +43,8 @@ public:
     void SetPointer(Vec2 position) { pointer_ = position; }
     void KeyDown(std::string_view key);
     void KeyUp(std::string_view key);
-    // The active device's two-axis direction (x: left/right, y: back/forward), kept until changed.
-    void SetAxis(Vec2 direction) { axis_ = direction; }
+    // The controller's left stick (x: left/right, y: back/forward), kept until changed.
+    void SetStick(Vec2 direction) { stick_ = direction; }
 
     // Reading.
     const std::vector<Touch>& Touches() const { return touches_; }
@@ -45,7 +52,9 @@ public:
     Vec2 PointerPosition() const { return pointer_; }
     bool GetKeyDown(std::string_view key) const;  // went down this frame
     bool GetKey(std::string_view key) const;      // is held
-    Vec2 Axis() const { return axis_; }
+    // The active device and its two-axis direction (x: left/right, y: back/forward).
+    InputDevice ActiveDevice() const;
+    Vec2 Axis() const;
     // The primary pointer (the first touch): went down this frame, is held, went up this frame.
     bool PointerDown() const;
     bool PointerHeld() const;
@@ -57,5 +66,5 @@ private:
     std::vector<std::string> keysDown_;
     std::vector<std::string> keysHeld_;
     Vec2 pointer_;
-    Vec2 axis_;
+    Vec2 stick_;
 };

@@ -89,14 +89,18 @@ int SdlInputBackend::FingerId(int64_t sdlFinger, bool begin) {
     return id;
 }
 
-Vec2 SdlInputBackend::Direction() const {
+Vec2 SdlInputBackend::Stick() const {
     float len = stick_.Length();
-    if (len > kDeadZone) {
-        float scaled = std::min(1.0f, (len - kDeadZone) / (1.0f - kDeadZone));
-        return stick_ * (scaled / len);
-    }
-    auto held = [&](const char* a, const char* b) { return held_.count(a) || held_.count(b) ? 1.0f : 0.0f; };
-    return {held("right", "d") - held("left", "a"), held("up", "w") - held("down", "s")};
+    if (len <= kDeadZone) return {};
+    float scaled = std::min(1.0f, (len - kDeadZone) / (1.0f - kDeadZone));
+    return stick_ * (scaled / len);
+}
+
+void SdlInputBackend::KeyEvent(ScriptEvent::Kind kind, std::string name) {
+    ScriptEvent e;
+    e.kind = kind;
+    e.text = std::move(name);
+    Add(std::move(e));
 }
 
 std::vector<ScriptEvent> SdlInputBackend::Poll(int64_t frame, const ScreenFit& fit, uint32_t windowId) {
@@ -111,7 +115,7 @@ std::vector<ScriptEvent> SdlInputBackend::Poll(int64_t frame, const ScreenFit& f
     pendingEnds_.clear();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) Handle(ev, fit, windowId);
-    Vec2 axis = Direction();
+    Vec2 axis = Stick();
     if (!(axis == lastAxis_)) {
         lastAxis_ = axis;
         ScriptEvent e;
@@ -153,6 +157,7 @@ void SdlInputBackend::OnWindowEvent(uint8_t event) {
         releasedIds_.insert(id);
     }
     fingers_.clear();
+    for (const std::string& key : held_) KeyEvent(ScriptEvent::Kind::KeyUp, key);
     held_.clear();
 }
 
@@ -207,15 +212,11 @@ void SdlInputBackend::OnKey(const SDL_Event& ev) {
     }
     std::string name = KeyName(ev.key.keysym.sym);
     if (ev.type == SDL_KEYUP) {
-        held_.erase(name);
+        if (held_.erase(name)) KeyEvent(ScriptEvent::Kind::KeyUp, std::move(name));
         return;
     }
-    held_.insert(name);
-    if (ev.key.repeat || name.empty()) return;
-    ScriptEvent e;
-    e.kind = ScriptEvent::Kind::Key;
-    e.text = std::move(name);
-    Add(std::move(e));
+    if (ev.key.repeat || name.empty() || !held_.insert(name).second) return;
+    KeyEvent(ScriptEvent::Kind::KeyDown, std::move(name));
 }
 
 void SdlInputBackend::OnController(const SDL_Event& ev) {

@@ -8,12 +8,13 @@
 //    no button held moves the pointer only (a ghost preview follows it);
 //  - SDL fingers are touches 1, 2, ... (the smallest free id; an id is reused only from the
 //    frame after its finger lifted), several at once;
-//  - a key going down (not auto-repeat) is a key event named as InputState expects: SDL's key
-//    name in lower case ("q", "space", "left", "return"...);
-//  - the direction: the game controller's left stick outside a dead zone, else the arrow keys /
-//    WASD held (x: right - left, y: up - down); an event only when it changes;
+//  - a key going down (not auto-repeat) and coming up again are keyDown and keyUp events, named
+//    as InputState expects: SDL's key name in lower case ("q", "space", "left", "return"...);
+//    InputState turns the direction keys held into the direction when no stick is deflected;
+//  - the game controller's left stick, with its dead zone applied, is the axis event (an event
+//    only when it changes);
 //  - F11 and Alt+Enter are the window's own (full screen on and off), never the game's keys;
-//  - losing the window's focus cancels the touches held;
+//  - losing the window's focus cancels the touches held and lets go of the keys held;
 //  - a touch that begins and ends within one frame (a quick click or tap) ends on the next
 //    frame, so the game always sees its Began frame, as with a script's "tap".
 // Positions are screen pixels (origin bottom-left) through the window's ScreenFit. Several
@@ -60,7 +61,8 @@ private:
     void Add(ScriptEvent e);
     void Touch(int id, TouchPhase phase, Vec2 position);
     int FingerId(int64_t sdlFinger, bool begin);
-    Vec2 Direction() const;
+    void KeyEvent(ScriptEvent::Kind kind, std::string name);
+    Vec2 Stick() const;
 
     std::vector<ScriptEvent> frameEvents_;
     std::vector<ScriptEvent> pendingEnds_;  // ends of touches that began this frame
@@ -70,7 +72,7 @@ private:
     bool mouseDown_ = false;
     std::map<int64_t, int> fingers_;                              // SDL finger id -> touch id
     std::set<int> releasedIds_;                                   // free again from the next frame
-    std::set<std::string> held_;                                  // direction keys held
+    std::set<std::string> held_;                                  // keys held
     std::map<int32_t, std::unique_ptr<Controller>> controllers_;  // by joystick instance id
     Vec2 stick_;
     Vec2 lastAxis_;

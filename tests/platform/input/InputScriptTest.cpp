@@ -94,3 +94,41 @@ TEST(InputScript, MalformedLinesNameTheirLine) {
         }
     }
 }
+
+TEST(InputScript, HeldKeysAndDragsParseAndRoundTrip) {
+    InputScript s = InputScript::Parse(R"({"frame": 2, "keyDown": "w"}
+{"frame": 3, "drag": {"points": [[10, 20], [30, 40], [50, 20]], "frames": 12}}
+{"frame": 4, "dragWorld": {"points": [[0, 0, 12]], "frames": 1}}
+{"frame": 9, "keyUp": "w"}
+)",
+                                       "s.jsonl");
+    ASSERT_EQ(s.Events().size(), 4u);
+    EXPECT_EQ(s.EventsAt(2)[0]->kind, ScriptEvent::Kind::KeyDown);
+    EXPECT_EQ(s.EventsAt(9)[0]->kind, ScriptEvent::Kind::KeyUp);
+    const ScriptEvent& drag = *s.EventsAt(3)[0];
+    EXPECT_EQ(drag.kind, ScriptEvent::Kind::Drag);
+    EXPECT_EQ(drag.frames, 12);
+    EXPECT_EQ(drag.points, (std::vector<Vec3>{{10, 20, 0}, {30, 40, 0}, {50, 20, 0}}));
+    EXPECT_EQ(s.EventsAt(4)[0]->points, (std::vector<Vec3>{{0, 0, 12}}));
+    for (const ScriptEvent& e : s.Events()) {
+        InputScript again = InputScript::Parse(InputScript::ToJson(e).dump(), "again");
+        EXPECT_EQ(InputScript::ToJson(again.Events()[0]), InputScript::ToJson(e));
+    }
+    const char* malformed[][2] = {
+        {R"({"frame": 1, "keyDown": ""})", "keyDown must be a non-empty string"},
+        {R"({"frame": 1, "drag": [[1, 2]]})", "drag must be {\"points\""},
+        {R"({"frame": 1, "drag": {"points": [], "frames": 3}})", "drag points must be a list of 1 to"},
+        {R"({"frame": 1, "drag": {"points": [[1, 2, 3]], "frames": 3}})", "got the point [1,2,3]"},
+        {R"({"frame": 1, "dragWorld": {"points": [[1, 2]], "frames": 3}})", "got the point [1,2]"},
+        {R"({"frame": 1, "drag": {"points": [[1, 2]], "frames": 0}})", "drag frames must be a whole number from 1"},
+        {R"({"frame": 1, "drag": {"points": [[1, 2]], "frames": 3, "speed": 1}})", "drag must be {\"points\""},
+    };
+    for (auto& [text, message] : malformed) {
+        try {
+            InputScript::Parse(text, "x.jsonl");
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const ScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+}
