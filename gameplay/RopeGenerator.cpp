@@ -7,15 +7,14 @@
 #include "gameplay/GoalTrigger.h"
 #include "gameplay/InGameUI.h"
 #include "gameplay/LevelData.h"
+#include "gameplay/RopeBuilder.h"
 #include "gameplay/RopeHolder.h"
 #include "gameplay/RopePullerMain.h"
 #include "platform/core/MathUtil.h"
 #include "platform/render/CharacterRig.h"
 #include "platform/rope/Rope.h"
 #include "platform/rope/RopeCollider.h"
-#include "platform/rope/RopeCursor.h"
 #include "platform/rope/RopeLineRenderer.h"
-#include "platform/rope/RopePathSmoother.h"
 #include "platform/rope/RopeSolver.h"
 #include "platform/rope/RopeTubeRenderer.h"
 #include "platform/scene/Scene.h"
@@ -30,10 +29,7 @@ Channel<Vec3> RopeGenerator::OnRopeSnapped;
 
 namespace {
 constexpr float kArmingDelay = 1.0f;
-constexpr float kApart = 1e-4f;                // m: a rope without rest length longer than this is stretched
-constexpr float kControlPointMass = 0.1f;      // kg, so every particle weighs this
-constexpr Vec3 kHolderPinOffset{0, 0.5f, 0};   // in the holder collider's frame
-constexpr Vec3 kObjectPinOffset{0, -0.5f, 0};  // in the object collider's frame: its bottom
+constexpr float kApart = 1e-4f;  // m: a rope without rest length longer than this is stretched
 }  // namespace
 
 void RopeGenerator::Reflect(TypeBuilder<RopeGenerator>& type) {
@@ -109,54 +105,25 @@ Rope* RopeGenerator::GenerateRope(Vec3 pointA, Vec3 pointB, RopeCollider& start,
         Log::Error("RopeGenerator " + Object().Path() + ": the scene has no RopeSolver; no rope built");
         return nullptr;
     }
-    SceneObject& ropeObject = GetScene().CreateObject("rope");
-    Rope* newRope = ropeObject.AddComponent<Rope>();
-    auto* line = ropeObject.AddComponent<RopeLineRenderer>();
-    rope = Ref<Rope>(newRope);
-    newRope->material = material;
-    newRope->stretchCompliance = ropeStretchCompliance;
-    if (RopePathSmoother* smoother = line->Smoother()) smoother->decimation = 0.1f;
-    line->textureScale = {1.0f, 5.0f};
-
-    auto* tube = ropeObject.AddComponent<RopeTubeRenderer>();
-    extrudedRenderer = Ref<RopeTubeRenderer>(tube);
-    tube->section = section;
-    tube->thicknessScale = ropeThicknessMax;
-
-    const PinnedRope definition = Definition();
-    Transform& local = ropeObject.GetTransform();
-    newRope->SetBlueprint(
-        definition.Blueprint(local.InverseTransformPoint(pointA), local.InverseTransformPoint(pointB)));
-
-    local.SetParent(&ropeSolver->GetTransform(), true);  // joins the solver here
-    newRope->material.color = normalColor;
-    auto* cursor = ropeObject.AddComponent<RopeCursor>();
-    cursor->cursorMu = 0.0f;
-    definition.WriteParticleFilters(*newRope, *ropeSolver);
-    PinRope(*newRope, start, end, kHolderPinOffset, kObjectPinOffset);
+    RopeBuilder builder;
+    builder.material = material;
+    builder.resolution = blueprintResolution;
+    builder.thickness = blueprintThickness;
+    builder.pooledParticles = blueprintPooledParticles;
+    builder.stretchCompliance = ropeStretchCompliance;
+    builder.addTube = true;
+    builder.section = section;
+    builder.tubeThickness = ropeThicknessMax;
+    builder.color = normalColor;
+    Rope& newRope = builder.Build(GetScene(), *ropeSolver, pointA, pointB, start, end,
+                                  "RopeGenerator " + Object().Path());
+    rope = Ref<Rope>(&newRope);
+    extrudedRenderer = Ref<RopeTubeRenderer>(newRope.GetComponent<RopeTubeRenderer>());
     retractMultiple = std::min(Distance(pointA, pointB) / 100.0f, 1.0f);
     throwProgress = 0.0f;
-    tube->arc = throwArc;
+    extrudedRenderer->arc = throwArc;
     UpdateThrow();
-    return newRope;
-}
-
-PinnedRope RopeGenerator::Definition() const {
-    PinnedRope definition;
-    definition.resolution = blueprintResolution;
-    definition.thickness = blueprintThickness;
-    definition.pooledParticles = blueprintPooledParticles;
-    definition.particleMass = kControlPointMass;
-    return definition;
-}
-
-void RopeGenerator::PinRope(Rope& target, RopeCollider& bodyA, RopeCollider& bodyB, Vec3 offsetA, Vec3 offsetB) {
-    PinnedRope definition = Definition();
-    definition.startOffset = offsetA;
-    definition.endOffset = offsetB;
-    if (!definition.Pin(target, &bodyA, &bodyB)) {
-        Log::Error("RopeGenerator " + Object().Path() + ": the rope has fewer than two particles; not pinned");
-    }
+    return &newRope;
 }
 
 // [SECTION] Strain and cutting
@@ -270,12 +237,7 @@ void RopeGenerator::Cut() {
     hasBeenCut = true;
     Rope* r = rope.Get();
     if (!r) return;
-    RopePinConstraints& pins = r->PinConstraints();
-    pins.RemoveAllBatches();
-    pins.DeactivateAllConstraints();
-    int elements = static_cast<int>(r->Elements().size());
-    if (elements > 0) r->Tear(elements / 2);
-    r->RebuildConstraintsFromElements();
+    RopeBuilder::CutInTheMiddle(*r);
     Lean(0.0f);
     RopePullerMain* puller = GetComponent<RopePullerMain>();
     if (puller) {

@@ -25,7 +25,6 @@
 #include "platform/assets/Material.h"
 #include "platform/core/Channel.h"
 #include "platform/core/ColorRGBA.h"
-#include "platform/rope/PinnedRope.h"
 #include "platform/rope/RopeSection.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Routine.h"
@@ -88,9 +87,6 @@ protected:
     void OnUpdate() override;
 
 private:
-    // How this generator builds its ropes (the blueprint values come from the puller template).
-    PinnedRope Definition() const;
-    void PinRope(Rope& target, RopeCollider& bodyA, RopeCollider& bodyB, Vec3 offsetA, Vec3 offsetB);
     void AddedRope(Vec3 d, Ref<SceneObject> ropePuller);
     void Started() {}
     void Cleared() {}
