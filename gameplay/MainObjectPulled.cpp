@@ -4,6 +4,8 @@
 #include "common/GameStateManager.h"
 #include "common/RotatingScript.h"
 #include "gameplay/ObjectToPull.h"
+#include "gameplay/RopeDragger.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
 using VORLA_COMMON::EventManager;
@@ -17,7 +19,8 @@ Channel<> MainObjectPulled::OnPullerAttached;
 void MainObjectPulled::Reflect(TypeBuilder<MainObjectPulled>& type) {
     type.Doc("The main object (tag it \"MainObject\", with a kinematic Rigidbody and a collider): while the game is "
              "active it follows objectToPull.mainObjectAttach; below y -5 it raises OnCutRope every frame, above 150 "
-             "the level is lost; a flying object is held upright at 15 and above.");
+             "the level is lost; a flying object is held upright at 15 and above. A collider tagged \"RopeDragger\" "
+             "entering it attaches that rope end and turns this object's body and collider solid.");
     type.Field("ropePullAttachPoint", &MainObjectPulled::ropePullAttachPoint, "a point meant for rope ends (not read)");
     type.Field("offsetPos", &MainObjectPulled::offsetPos, "added to the attach point's position");
     type.Field("rotate", &MainObjectPulled::rotate, "copy the attach point's heading");
@@ -84,4 +87,13 @@ void MainObjectPulled::Cleared() {
 
 void MainObjectPulled::GameOver() {
     if (SceneObject* fx = particleFX.Get()) fx->SetActive(true);
+}
+
+void MainObjectPulled::OnTriggerEnter(Collider& other) {
+    SceneObject& end = other.Object();
+    if (!end.CompareTag(kRopeDraggerTag)) return;
+    // No once-only guard here: the rope end switches itself off when it hands over.
+    if (RopeDragger* dragger = end.GetComponent<RopeDragger>()) dragger->AttachToObjectToPull();
+    if (Rigidbody* body = GetComponent<Rigidbody>()) body->isKinematic = false;
+    if (Collider* own = GetComponent<Collider>()) own->isTrigger = false;
 }

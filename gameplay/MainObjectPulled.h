@@ -3,7 +3,9 @@
 // recognise it (tag "MainObject"). It doesn't move by itself: while the game is active it glues
 // itself to its pulled object's attach point and watches its height — below the floor (-5) it
 // asks for the ropes to be cut, above the ceiling (150) the level is lost. A flying pulled object
-// is held upright while high (15 and up) and may tumble below.
+// is held upright while high (15 and up) and may tumble below. A dragged rope end (a collider
+// tagged "RopeDragger") entering it attaches: the end hands its rope over, and this object's body
+// and collider turn solid (non-kinematic, no longer a trigger).
 #include <vector>
 
 #include "platform/core/Channel.h"
@@ -21,6 +23,7 @@ public:
     static constexpr float kFloorHeight = -5.0f;
     static constexpr float kCeilingHeight = 150.0f;
     static constexpr float kUprightHeight = 15.0f;
+    static constexpr const char* kRopeDraggerTag = "RopeDragger";
 
     using CutRope = Delegate<>;
     using PullerAttached = Delegate<>;
@@ -39,6 +42,7 @@ public:
 protected:
     void OnCreate() override;
     void OnUpdate() override;
+    void OnTriggerEnter(Collider& other) override;
 
 private:
     void Started() {}

@@ -3,6 +3,7 @@
 #include "common/EventManager.h"
 #include "gameplay/InGameUI.h"
 #include "gameplay/RopeHolder.h"
+#include "gameplay/RopePuller.h"
 #include "platform/physics/ConstantForce.h"
 #include "platform/physics/Contact.h"
 #include "platform/physics/Rigidbody.h"
@@ -40,8 +41,11 @@ void ObjectToPull::OnCreate() {
     ropeBody_ = Ref<RopeRigidbody>(GetComponent<RopeRigidbody>());
     constantForce_ = Ref<ConstantForce>(GetComponent<ConstantForce>());
     if (!body_) Log::Error("ObjectToPull " + Object().Path() + ": needs a Rigidbody on its object");
+    constexpr void (ObjectToPull::*draggedRope)(Vec3) = &ObjectToPull::AddedRope;
+    constexpr void (ObjectToPull::*holderRope)(Vec3, Ref<SceneObject>) = &ObjectToPull::AddedRope;
+    subscriptions_.Add(RopePuller::OnAddedRope, RopePuller::AddedRope::Bind<draggedRope>(this));
     subscriptions_.Add(InGameUI::OnRetractRopes, InGameUI::RetractRopes::Bind<&ObjectToPull::StartedPulling>(this));
-    subscriptions_.Add(RopeHolder::OnAddedRope, RopeHolder::AddedRope::Bind<&ObjectToPull::AddedRope>(this));
+    subscriptions_.Add(RopeHolder::OnAddedRope, RopeHolder::AddedRope::Bind<holderRope>(this));
     EventManager::Listen(subscriptions_, TAPPED_START, onStarted);
     EventManager::Listen(subscriptions_, LEVEL_CLEAR, onCleared);
     EventManager::Listen(subscriptions_, GAME_OVER, onGameOver);
@@ -67,6 +71,9 @@ void ObjectToPull::AddedRope(Vec3 d, Ref<SceneObject>) {
     if (static_cast<int64_t>(n) + 1 >= 2) currentUpForce -= upForceReduction * static_cast<float>(n);
     if (ConstantForce* cf = constantForce_.Get()) cf->force = {0.0f, currentUpForce, 0.0f};
 }
+
+// A dragged rope's puller: the body is released, but the rope count and the lift stay.
+void ObjectToPull::AddedRope(Vec3 d) { ReleaseIntoPhysics(d); }
 
 void ObjectToPull::StartedPulling() {
     if (RopeRigidbody* link = ropeBody_.Get()) link->kinematicForParticles = false;

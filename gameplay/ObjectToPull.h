@@ -42,6 +42,7 @@ protected:
 
 private:
     void AddedRope(Vec3 d, Ref<SceneObject> ropeHolder);
+    void AddedRope(Vec3 d);
     void StartedPulling();
     void Started();
     void Cleared() {}
