@@ -6,7 +6,7 @@
 # every other configuration.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 export SDL_AUDIODRIVER=dummy
 
 bash scripts/format.sh --check
