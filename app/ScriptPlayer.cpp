@@ -59,6 +59,7 @@ void ScriptPlayer::ApplyDeviceEvent(const ScriptEvent& e, InputState& input) {
             }
             break;
         case K::Axis: input.SetStick(e.position); break;
+        case K::Focus: input.FocusChanged(e.focused); break;
         default: break;
     }
 }
@@ -145,7 +146,8 @@ void ScriptPlayer::Apply(int64_t frame, Engine& engine) {
             case K::KeyUp:
             case K::Pointer:
             case K::Touch:
-            case K::Axis: ApplyDeviceEvent(*e, input); break;
+            case K::Axis:
+            case K::Focus: ApplyDeviceEvent(*e, input); break;
             case K::Tap: Tap(frame, engine, e->position); break;
             case K::TapWorld: {
                 auto screen = scene ? WorldToScreenForScript(*scene, e->world) : std::nullopt;

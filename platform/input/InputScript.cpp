@@ -167,6 +167,10 @@ ScriptEvent ParseLine(const Json& j, const LineContext& ctx) {
         e.component = Text(v["component"], ctx, "component");
         e.method = Text(v["method"], ctx, "method");
         if (v.contains("arg")) e.arg = v["arg"];
+    } else if (key == "focus") {
+        e.kind = K::Focus;
+        if (!v.is_boolean()) ctx.Fail("focus must be true or false, got " + v.dump());
+        e.focused = v.get<bool>();
     } else if (key == "pause") {
         e.kind = K::Pause;
         if (!v.is_boolean()) ctx.Fail("pause must be true or false, got " + v.dump());
@@ -342,6 +346,7 @@ Json InputScript::ToJson(const ScriptEvent& e) {
             break;
         }
         case K::Pause: j["pause"] = e.pause; break;
+        case K::Focus: j["focus"] = e.focused; break;
         case K::Step: j["step"] = e.steps; break;
         case K::TimeScale: j["timeScale"] = FloatForJson(e.timeScale); break;
     }

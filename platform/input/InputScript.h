@@ -25,6 +25,7 @@
 //   {"frame": 30, "pause": true}                     pause the game from this frame (false resumes)
 //   {"frame": 30, "step": 1}                         run the game this many frames, then pause
 //   {"frame": 30, "timeScale": 0.25}                 game time runs at this rate (0-10)
+//   {"frame": 30, "focus": false}                    the window lost focus or was hidden (true: back)
 //
 // Lines whose first character (after blanks) is '#' or "//" are comments. Frames must not go
 // back from one line to the next. A recording starts with a header line,
@@ -70,7 +71,8 @@ struct ScriptEvent {
         Call,
         Pause,
         Step,
-        TimeScale
+        TimeScale,
+        Focus
     };
 
     Kind kind = Kind::Key;
@@ -93,6 +95,8 @@ struct ScriptEvent {
     bool pause = true;
     int steps = 1;
     float timeScale = 1.0f;
+    // focus
+    bool focused = true;
 
     // Pause, step and time scale: applied before the frame starts, so they rule that frame.
     bool IsPlayback() const { return kind == Kind::Pause || kind == Kind::Step || kind == Kind::TimeScale; }

@@ -10,6 +10,7 @@ void InputState::BeginFrame() {
         t.deltaPosition = {};
     }
     keysDown_.clear();
+    focusLost_ = false;
 }
 
 void InputState::EndInputPhase() {

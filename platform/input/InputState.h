@@ -45,6 +45,10 @@ public:
     void KeyUp(std::string_view key);
     // The controller's left stick (x: left/right, y: back/forward), kept until changed.
     void SetStick(Vec2 direction) { stick_ = direction; }
+    // The window lost (false) or regained (true) focus, or was hidden or shown.
+    void FocusChanged(bool focused) {
+        if (!focused) focusLost_ = true;
+    }
 
     // Reading.
     const std::vector<Touch>& Touches() const { return touches_; }
@@ -55,6 +59,8 @@ public:
     // The active device and its two-axis direction (x: left/right, y: back/forward).
     InputDevice ActiveDevice() const;
     Vec2 Axis() const;
+    // The window lost focus or was hidden this frame (the player looked away: pause).
+    bool FocusLost() const { return focusLost_; }
     // The primary pointer (the first touch): went down this frame, is held, went up this frame.
     bool PointerDown() const;
     bool PointerHeld() const;
@@ -67,4 +73,5 @@ private:
     std::vector<std::string> keysHeld_;
     Vec2 pointer_;
     Vec2 stick_;
+    bool focusLost_ = false;
 };

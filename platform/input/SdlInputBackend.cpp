@@ -149,6 +149,19 @@ void SdlInputBackend::Handle(const SDL_Event& ev, const ScreenFit& fit, uint32_t
 
 void SdlInputBackend::OnWindowEvent(uint8_t event) {
     if (event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+    // Looking away (another window, minimised, hidden) is an input like any other: recorded,
+    // so a replay pauses where the session did. Once per time away.
+    const bool away = event == SDL_WINDOWEVENT_FOCUS_LOST || event == SDL_WINDOWEVENT_HIDDEN ||
+                      event == SDL_WINDOWEVENT_MINIMIZED;
+    const bool back = event == SDL_WINDOWEVENT_FOCUS_GAINED || event == SDL_WINDOWEVENT_SHOWN ||
+                      event == SDL_WINDOWEVENT_RESTORED;
+    if (away != back && away == focused_) {
+        focused_ = back;
+        ScriptEvent e;
+        e.kind = ScriptEvent::Kind::Focus;
+        e.focused = back;
+        Add(std::move(e));
+    }
     if (event != SDL_WINDOWEVENT_FOCUS_LOST) return;
     if (mouseDown_) Touch(0, TouchPhase::Canceled, {});
     mouseDown_ = false;

@@ -70,6 +70,7 @@ private:
     bool quit_ = false;
     bool fullscreenToggle_ = false;
     bool mouseDown_ = false;
+    bool focused_ = true;
     std::map<int64_t, int> fingers_;                              // SDL finger id -> touch id
     std::set<int> releasedIds_;                                   // free again from the next frame
     std::set<std::string> held_;                                  // keys held

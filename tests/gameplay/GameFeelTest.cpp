@@ -2,6 +2,7 @@
 
 #include "common/EventManager.h"
 #include "common/GameStateManager.h"
+#include "common/PauseMenu.h"
 #include "common/SoundManager.h"
 #include "common/SoundSwitches.h"
 #include "controls/TapFeedback.h"
@@ -13,6 +14,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/Camera.h"
+#include "platform/scene/PlaybackControl.h"
 #include "platform/services/ISettingsStore.h"
 #include "platform/ui/TextLabel.h"
 #include "tests/gameplay/GameplayFixture.h"
@@ -36,7 +38,9 @@ const char* kFeelObjects = R"J(
     {"type": "FeedbackCue", "moment": "LOST", "clip": "synth:sting"},
     {"type": "SoundManager", "sfxSource": {"ref": "sfx", "component": "AudioSource"},
      "bgmSource": {"ref": "music", "component": "AudioSource"}},
-    {"type": "SoundSwitches"}]},
+    {"type": "SoundSwitches"},
+    {"type": "PauseMenu", "panelPause": {"ref": "pausePanel"}}]},
+  {"id": "pausePanel", "name": "PausePanel", "active": false},
   {"id": "sfx", "name": "Sfx", "components": [{"type": "AudioSource"}]},
   {"id": "music", "name": "Music", "components": [{"type": "AudioSource", "volume": 1}]},
   {"id": "lostTitle", "name": "LostTitle", "components": [{"type": "TextLabel", "text": "TRY AGAIN"}]},
@@ -190,4 +194,52 @@ TEST(SoundSwitches, StoredSwitchesApplyAtTheStartAndTogglesAreStored) {
     EXPECT_EQ(t.engine().Settings().GetInt("sfxOn", 0), 1);
     EXPECT_FLOAT_EQ(On<AudioSource>(t, "Music")->volume, 0.0f);
     EXPECT_FLOAT_EQ(On<AudioSource>(t, "Sfx")->volume, 1.0f);
+}
+
+TEST(PauseMenu, KeysAndLookingAwayPauseThePlayAndKeysResumeIt) {
+    struct Case {
+        const char* name;
+        std::function<void(InputState&)> pause;
+    } cases[] = {
+        {"P", [](InputState& in) { in.KeyDown("p"); }},
+        {"Esc", [](InputState& in) { in.KeyDown("escape"); }},
+        {"the window loses focus", [](InputState& in) { in.FocusChanged(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEngine t(GameplayProject());
+        StartLevel(t, FeelLevel(1));
+        auto once = [&t](std::function<void(InputState&)> input) {
+            t.engine().onInput = [&t, input, frame = t.engine().Time().frameCount] {
+                if (t.engine().Time().frameCount == frame) input(t.engine().Input());
+            };
+            t.RunFrame();
+            t.engine().onInput = nullptr;
+        };
+        once(c.pause);
+        t.RunFrame();  // the pause rules from the next frame
+        EXPECT_TRUE(t.engine().Playback().Paused());
+        EXPECT_TRUE(t.scene().FindObject("PausePanel")->ActiveSelf());
+        double time = t.engine().Time().time;
+        t.RunFrames(30);
+        EXPECT_EQ(t.engine().Time().time, time);                                            // game time stands still
+        EXPECT_EQ(GameStateManager::Instance.Get()->gameState, VORLA_COMMON::GAME_ACTIVE);  // no new state
+
+        once([](InputState& in) { in.KeyDown("p"); });
+        t.RunFrame();
+        EXPECT_FALSE(t.engine().Playback().Paused());
+        EXPECT_FALSE(t.scene().FindObject("PausePanel")->ActiveSelf());
+        EXPECT_GT(t.engine().Time().time, time);
+    }
+}
+
+TEST(PauseMenu, NothingToPauseOutsidePlay) {
+    TestEngine t(GameplayProject());
+    StartLevel(t, FeelLevel(1));
+    EventManager::TriggerEvent(::LEVEL_CLEAR);
+    VORLA_COMMON::PauseMenu* menu = On<VORLA_COMMON::PauseMenu>(t, "Feel");
+    menu->OnTapPause();
+    t.RunFrame();
+    EXPECT_FALSE(t.engine().Playback().Paused());
+    EXPECT_FALSE(menu->pausedByMenu);
 }

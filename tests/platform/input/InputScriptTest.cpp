@@ -24,9 +24,10 @@ TEST(InputScript, ParsesEveryEventKindWithCommentsAndAHeader) {
                            "{\"frame\": 5, \"timeScale\": 0.25}\n"
                            "{\"frame\": 6, \"call\": {\"object\": \"Canvas/Buttons\", \"component\": \"InGameUI\", "
                            "\"method\": \"OnClickRopePullerBtn\", \"arg\": \"Red\"}}\n"
+                           "{\"frame\": 8, \"focus\": false}\n"
                            "{\"frame\": 9, \"release\": \"RedButton\"}\n",
                            "s.jsonl");
-    EXPECT_EQ(s.Events().size(), 15u);
+    EXPECT_EQ(s.Events().size(), 16u);
     EXPECT_EQ(s.LastFrame(), 9);
     ASSERT_TRUE(s.Header());
     EXPECT_EQ(s.Header()->version, 1);
@@ -45,6 +46,11 @@ TEST(InputScript, ParsesEveryEventKindWithCommentsAndAHeader) {
     EXPECT_TRUE(at5[1]->IsPlayback() && at5[1]->pause);
     EXPECT_EQ(at5[2]->steps, 3);
     EXPECT_FLOAT_EQ(at5[3]->timeScale, 0.25f);
+    auto focus = s.EventsAt(8);
+    ASSERT_EQ(focus.size(), 1u);
+    EXPECT_EQ(focus[0]->kind, ScriptEvent::Kind::Focus);
+    EXPECT_FALSE(focus[0]->focused);
+    EXPECT_FALSE(focus[0]->IsPlayback());  // an input the game answers, not the engine's pause
     auto call = s.EventsAt(6);
     ASSERT_EQ(call.size(), 1u);
     EXPECT_EQ(call[0]->method, "OnClickRopePullerBtn");
@@ -77,6 +83,7 @@ TEST(InputScript, MalformedLinesNameTheirLine) {
         {"{\"frame\": 5, \"key\": \"q\"}\n# later\n{\"frame\": 4, \"key\": \"q\"}",
          "x.jsonl:3: frame 4 comes after frame 5: frames must not go back"},
         {"{\"frame\": 1, \"pause\": 1}", "x.jsonl:1: pause must be true or false"},
+        {"{\"frame\": 1, \"focus\": \"no\"}", "x.jsonl:1: focus must be true or false"},
         {"{\"frame\": 1, \"step\": 0}", "x.jsonl:1: step must be a whole number of frames"},
         {"{\"frame\": 1, \"timeScale\": 11}", "x.jsonl:1: timeScale must be between 0 and 10"},
         {"{\"frame\": 1, \"key\": \"q\"}\n{\"header\": {\"version\": 1}}", "x.jsonl:2: the header must come before"},
