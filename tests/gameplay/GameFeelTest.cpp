@@ -7,6 +7,8 @@
 #include "common/SoundSwitches.h"
 #include "controls/TapFeedback.h"
 #include "gameplay/FeedbackCue.h"
+#include "gameplay/InGameUI.h"
+#include "gameplay/LessonSteps.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/LevelJudge.h"
 #include "gameplay/RopeHolder.h"
@@ -242,4 +244,42 @@ TEST(PauseMenu, NothingToPauseOutsidePlay) {
     t.RunFrame();
     EXPECT_FALSE(t.engine().Playback().Paused());
     EXPECT_FALSE(menu->pausedByMenu);
+}
+
+// A lesson moves on only on its step's own action, pulses that step's button alone and gives
+// each button back its size when the step is done.
+TEST(LessonSteps, EachStepWaitsForItsOwnActionAndPulsesOnlyItsButton) {
+    GameplayLevel level;
+    level.extraObjects = R"J(
+      {"name": "Lesson", "components": [{"type": "LessonSteps", "prompt": {"ref": "prompt", "component": "TextLabel"},
+        "texts": ["HOLD RED", "TAP CUT"], "highlights": [{"ref": "red"}, {"ref": "cut"}],
+        "actions": ["release Red", "cut"], "hideAtStart": [{"ref": "counter"}]}]},
+      {"id": "prompt", "name": "Prompt", "components": [{"type": "TextLabel", "text": "PLACEHOLDER"}]},
+      {"id": "red", "name": "Red", "scale": [2, 2, 2]},
+      {"id": "cut", "name": "Cut"},
+      {"id": "counter", "name": "Counter"})J";
+    TestEngine t(GameplayProject());
+    StartLevel(t, level);
+    TextLabel* prompt = On<TextLabel>(t, "Prompt");
+    Transform& red = t.scene().FindObject("Red")->GetTransform();
+    Transform& cut = t.scene().FindObject("Cut")->GetTransform();
+    EXPECT_FALSE(t.scene().FindObject("Counter")->ActiveSelf());
+    EXPECT_EQ(prompt->text, "HOLD RED");
+    t.RunFrames(10);
+    EXPECT_GT(red.LocalScale().x, 2.05f);
+    EXPECT_FLOAT_EQ(cut.LocalScale().x, 1.0f);
+
+    InGameUI::OnCutActiveRopes.Raise();                 // not this step's action
+    InGameUI::OnClickedRopeBtn.Raise(RED, Callback());  // pressed, not yet released
+    EXPECT_EQ(prompt->text, "HOLD RED");
+    InGameUI::OnUnClickedRopeBtn.Raise(RED);
+    EXPECT_EQ(prompt->text, "TAP CUT");
+    EXPECT_FLOAT_EQ(red.LocalScale().x, 2.0f);
+    t.RunFrames(10);
+    EXPECT_GT(cut.LocalScale().x, 1.02f);
+
+    InGameUI::OnCutActiveRopes.Raise();
+    EXPECT_EQ(prompt->text, "");
+    EXPECT_FLOAT_EQ(cut.LocalScale().x, 1.0f);
+    EXPECT_EQ(On<LessonSteps>(t, "Lesson")->step, 2);
 }
