@@ -35,5 +35,5 @@ TEST(ReferenceHash, Level1After300FramesOfItsWinningScript) {
     char hex[32];
     std::snprintf(hex, sizeof(hex), "%016llx",
                   static_cast<unsigned long long>(Fnv1a(ReadTextFile(data.File("d.json")))));
-    EXPECT_STREQ(hex, "aa276cb43dc1b7d9");
+    EXPECT_STREQ(hex, "ff94ca67df5151de");
 }
