@@ -121,6 +121,7 @@ Rope* RopeGenerator::GenerateRope(Vec3 pointA, Vec3 pointB, RopeCollider& start,
     extrudedRenderer = Ref<RopeTubeRenderer>(newRope.GetComponent<RopeTubeRenderer>());
     retractMultiple = std::min(Distance(pointA, pointB) / 100.0f, 1.0f);
     throwProgress = 0.0f;
+    ropeBuiltAfterCut_ = hasBeenCut;
     extrudedRenderer->arc = throwArc;
     UpdateThrow();
     return &newRope;
@@ -164,7 +165,7 @@ void RopeGenerator::UpdateThrow() {
         if (auto* line = r->GetComponent<RopeLineRenderer>(); line && line->Enabled() != (throwProgress >= 1.0f))
             line->SetEnabled(throwProgress >= 1.0f);
     }
-    if (throwProgress >= 1.0f && !hasBeenCut && rope) OnRopePinned.Raise(RopeParticle(1.0f));
+    if (throwProgress >= 1.0f && !RopeTorn() && rope) OnRopePinned.Raise(RopeParticle(1.0f));
 }
 
 Vec3 RopeGenerator::RopeParticle(float along) const {
@@ -218,7 +219,7 @@ void RopeGenerator::UpdateColorAndThickness() {
     // How far from rest towards the threshold: 0 at rest, 1 at the threshold.
     float toward = m > 1.0f ? (StrainRatio() - 1.0f) / (m - 1.0f) : 0.0f;
     if (!(toward >= 0.0f)) toward = 0.0f;
-    if (!hasBeenCut) Lean(strainLean * std::min(toward, 1.0f));
+    if (!RopeTorn()) Lean(strainLean * std::min(toward, 1.0f));
     if (toward >= kStrainWarning && !strainWarned && !hasBeenCut) {
         strainWarned = true;
         OnRopeStrained.Raise(RopeParticle(0.5f));

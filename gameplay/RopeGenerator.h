@@ -99,5 +99,10 @@ private:
     Routine Arm();
     Routine WaitBeforeCut();
 
+    // A cut that found no rope marks the generator cut for good, yet the rope it builds later
+    // is whole: it lands and strains in the puller's arms like any other.
+    bool RopeTorn() const { return hasBeenCut && !ropeBuiltAfterCut_; }
+
     Callback onStarted, onCleared, onGameOver;
+    bool ropeBuiltAfterCut_ = false;
 };

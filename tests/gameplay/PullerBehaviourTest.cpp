@@ -9,6 +9,7 @@
 #include "gameplay/RopeHolder.h"
 #include "gameplay/RopePullerMain.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/rope/Rope.h"
 #include "platform/services/FollowCamera.h"
 #include "platform/ui/TextLabel.h"
 #include "tests/gameplay/GameplayFixture.h"
@@ -97,6 +98,24 @@ TEST(ColourButtons, PressingAColourWhosePullersThrewChangesNoLabel) {
     t.scene().FindObject("Canvas/BlueLabel")->GetComponent<TextLabel>()->SetText("BLUE");
     ui->OnClickRopePullerBtn("Blue");  // hauling now, no callback
     EXPECT_EQ(Label(t, "Canvas/BlueLabel"), "BLUE");
+}
+
+// The cut button reaches every generator, also those that haven't thrown: they stay cut for
+// good (their later rope is never cut), but that rope still lands, with its pin cued.
+TEST(ColourButtons, ARopeThrownAfterACutThatFoundNoneStillLands) {
+    TestEngine t(GameplayProject());
+    StartLevel(t, ColourLevel());
+    int pins = 0;
+    auto count = RopeGenerator::RopePinned::FromFunction([&pins](Vec3) { ++pins; });
+    RopeGenerator::OnRopePinned.Subscribe(count);
+    InGameUI::OnCutActiveRopes.Raise();
+    InGameUI::Instance.Get()->OnClickRopePullerBtn("Green");
+    t.RunFrames(5);
+    RopeGenerator::OnRopePinned.Unsubscribe(count);
+    RopeGenerator* green = Puller(t, "GREEN")->GetComponent<RopeGenerator>();
+    EXPECT_EQ(pins, 1);
+    EXPECT_TRUE(green->hasBeenCut);
+    ASSERT_NE(green->rope.Get(), nullptr);
 }
 
 TEST(Probes, NoGroundBelowFreesThePullerAndAnObstacleBehindStopsIt) {
