@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <sstream>
+
+#include "platform/core/FileIo.h"
+#include "platform/core/FileLimits.h"
+#include "platform/scene/JsonReader.h"
 
 namespace {
 
 constexpr float kMaxTimeScale = 10.0f;
+
+// A limit as messages show it: 1000000, not 1000000.0.
+std::string LimitText(double v) { return std::to_string(static_cast<long long>(v)); }
 
 struct LineContext {
     const std::string& file;
@@ -18,10 +24,14 @@ struct LineContext {
     }
 };
 
-float Number(const Json& j, const LineContext& ctx, const char* what) {
+// Screen points and world points alike stay within the range every file's numbers keep.
+float Number(const Json& j, const LineContext& ctx, const char* what, double limit = FileLimits::kNumberMagnitude) {
     if (!j.is_number()) ctx.Fail(std::string(what) + " must be a number, got " + j.dump());
     double d = j.get<double>();
-    if (!std::isfinite(d)) ctx.Fail(std::string(what) + " must be finite");
+    if (!(std::fabs(d) <= limit)) {
+        ctx.Fail(std::string(what) + " must be a number from " + LimitText(-limit) + " to " + LimitText(limit) +
+                 ", got " + j.dump());
+    }
     return static_cast<float>(d);
 }
 
@@ -148,7 +158,8 @@ ScriptEvent ParseLine(const Json& j, const LineContext& ctx) {
         e.text = Text(v, ctx, key.c_str());
     } else if (key == "axis") {
         e.kind = K::Axis;
-        e.position = Pair(v, ctx, "axis");
+        if (!v.is_array() || v.size() != 2) ctx.Fail("axis must be [x, y], got " + v.dump());
+        e.position = {Number(v[0], ctx, "axis", 1.0), Number(v[1], ctx, "axis", 1.0)};
     } else if (key == "raise") {
         e.kind = K::Raise;
         e.text = Text(v, ctx, "raise");
@@ -230,11 +241,10 @@ RecordingHeader ParseHeader(const Json& j, const LineContext& ctx) {
 }  // namespace
 
 InputScript InputScript::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ScriptError(path + ": cannot open the input script");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return Parse(buffer.str(), path);
+    std::string why;
+    std::optional<std::string> text = ReadRegularFile(path, FileLimits::kInputScriptBytes, why);
+    if (!text) throw ScriptError(path + ": " + why);
+    return Parse(*text, path);
 }
 
 InputScript InputScript::Parse(const std::string& text, const std::string& displayName) {
@@ -252,11 +262,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& displ
         if (line[start] == '#' || line.compare(start, 2, "//") == 0) continue;
         LineContext ctx{script.name_, number};
         Json j;
-        try {
-            j = Json::parse(line);
-        } catch (const Json::parse_error&) {
-            ctx.Fail("not valid JSON");
-        }
+        if (auto error = JsonReader::Parse(line, j)) ctx.Fail("not valid JSON (" + error->message + ")");
         if (j.is_object() && j.contains("header")) {
             if (!first) ctx.Fail("the header must come before every event");
             script.header_ = ParseHeader(j, ctx);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/FileLimits.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ProjectSettings.h"
 #include "platform/scene/SceneObject.h"
@@ -12,7 +13,7 @@ namespace codec {
 void ReadFloat(float& out, const Json& j, const ReadContext& ctx) {
     if (!j.is_number()) ctx.Fail("a number", j);
     double d = j.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) ctx.Fail("a finite number", j);
+    if (!(std::fabs(d) <= FileLimits::kNumberMagnitude)) ctx.Fail(kNumberRange, j);
     out = static_cast<float>(d);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/ColorRGBA.h"
+#include "platform/core/FileLimits.h"
 #include "platform/core/Quat.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Vec2.h"
@@ -59,6 +60,9 @@ concept IsLoadable = !requires {
 || FieldCodec<T>::kLoadable;
 
 namespace codec {
+// What a float field accepts, as messages say it.
+inline constexpr const char* kNumberRange = "a number from -1000000 to 1000000";
+static_assert(FileLimits::kNumberMagnitude == 1e6 && FileLimits::kListEntries == 10000, "messages name the limits");
 void ReadFloat(float& out, const Json& j, const ReadContext& ctx);
 void ReadFloats(float* out, size_t n, const Json& j, const ReadContext& ctx, const char* expected);
 void ReadInt(int32_t& out, const Json& j, const ReadContext& ctx);
@@ -251,6 +255,7 @@ struct FieldCodec<std::vector<T>> {
     }
     static void Read(std::vector<T>& out, const Json& j, const ReadContext& ctx) {
         if (!j.is_array()) ctx.Fail("a list", j);
+        if (j.size() > FileLimits::kListEntries) ctx.Fail("a list of at most 10000 entries", j);
         std::vector<T> values;
         values.reserve(j.size());
         for (size_t i = 0; i < j.size(); ++i) {

@@ -1,11 +1,13 @@
 #include "platform/scene/SceneFileLoader.h"
 
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <vector>
 
+#include "platform/core/FileLimits.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/JsonFile.h"
@@ -92,6 +94,8 @@ public:
             if (!p.parent) ++placedRoots;
         }
         for (PendingComponent& p : components_) ReadFields(p);
+        for (const PendingObject& p : objects_) CheckWorldBounds(*p.object, p.ctx);
+        for (const auto& [copy, ctx] : copies_) CheckCopy(*copy, Depth(*copy), ctx);
     }
 
 private:
@@ -225,15 +229,21 @@ private:
     void CreateObject(const Json& j, const ReadContext& ctx, SceneObject* parent, bool prototype,
                       SceneObject* templateRoot) {
         if (!j.is_object()) ctx.Fail("an object", j);
+        // Counted in the hierarchy, not the file: a top-level object may go under another.
+        if (parent && Depth(*parent) >= FileLimits::kHierarchyDepth) FailTooDeep(ctx);
         if (j.contains("template")) {
             if (prototype || depth_ > 0)
                 ctx.Child("template").FailWith("only a scene file's top-level objects can be a template's copy");
             instances_.push_back({&j, ctx, parent, scene_.Roots().size()});
             return;
         }
+        CountObjects(1, ctx);
         SceneObject& obj = prototype ? scene_.CreatePrototype("Object", parent) : scene_.CreateObject("Object", parent);
         if (prototype && !templateRoot) templateRoot = &obj;
-        if (prototype) resolver_.templateRootOf[&obj] = templateRoot;
+        if (prototype) {
+            resolver_.templateRootOf[&obj] = templateRoot;
+            ++templateSize_[templateRoot];
+        }
 
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
@@ -275,7 +285,9 @@ private:
         ReadContext tc = p.ctx.Child("template");
         if (!j["template"].is_string()) tc.Fail("a template id", j["template"]);
         SceneObject* root = resolver_.FindTemplate(j["template"].get<std::string>(), tc);
+        CountObjects(templateSize_[root], p.ctx);
         SceneObject* copy = scene_.Instantiate(TemplateRef{Ref<SceneObject>(root)});
+        copies_.emplace_back(copy, p.ctx);
         if (p.parent) copy->GetTransform().SetParent(&p.parent->GetTransform(), false);
         else scene_.MoveRoot(*copy, p.rootIndex + earlierInstances);
         for (auto it = j.begin(); it != j.end(); ++it) {
@@ -331,6 +343,10 @@ private:
         const Json& list = (*p.json)["components"];
         ReadContext lc = p.ctx.Child("components");
         if (!list.is_array()) lc.Fail("a list of components", list);
+        if (list.size() > FileLimits::kComponentsPerObject) {
+            lc.FailWith("an object holds at most " + std::to_string(FileLimits::kComponentsPerObject) +
+                        " components, this one " + std::to_string(list.size()));
+        }
         for (size_t i = 0; i < list.size(); ++i) {
             const Json& cj = list[i];
             ReadContext cc = lc.Child(i);
@@ -342,6 +358,51 @@ private:
             Component* c = p.object->AddComponent(*type);
             components_.push_back({c, &cj, cc, p.templateRoot});
         }
+    }
+
+    void CountObjects(size_t more, const ReadContext& ctx) {
+        objectCount_ += more;
+        if (objectCount_ > FileLimits::kObjectsPerScene) {
+            ctx.FailWith("the scene holds more than " + std::to_string(FileLimits::kObjectsPerScene) +
+                         " objects (with its imports, templates and placed copies)");
+        }
+    }
+
+    // Every object's world position and scale stay within the range any number of a file has,
+    // however the hierarchy multiplies them, so the simulation never computes with infinities.
+    static void CheckWorldBounds(const SceneObject& obj, const ReadContext& ctx) {
+        const Transform& t = obj.GetTransform();
+        auto outside = [](Vec3 v) {
+            return !(std::fabs(v.x) <= FileLimits::kNumberMagnitude && std::fabs(v.y) <= FileLimits::kNumberMagnitude &&
+                     std::fabs(v.z) <= FileLimits::kNumberMagnitude);
+        };
+        auto shown = [](Vec3 v) { return FieldCodec<Vec3>::Write(v).dump(); };
+        if (Vec3 p = t.Position(); outside(p)) {
+            ctx.FailWith("the world position of \"" + obj.Path() + "\" is " + shown(p) +
+                         ", beyond -1000000 to 1000000 (positions and scales multiply down the hierarchy)");
+        }
+        if (Vec3 sc = t.LossyScale(); outside(sc)) {
+            ctx.FailWith("the world scale of \"" + obj.Path() + "\" is " + shown(sc) +
+                         ", beyond -1000000 to 1000000 (scales multiply down the hierarchy)");
+        }
+    }
+
+    // A placed copy brings the template's objects, under wherever the copy was placed.
+    static void CheckCopy(const SceneObject& obj, int depth, const ReadContext& ctx) {
+        if (depth > FileLimits::kHierarchyDepth) FailTooDeep(ctx);
+        CheckWorldBounds(obj, ctx);
+        for (const Transform* child : obj.GetTransform().Children()) CheckCopy(child->Object(), depth + 1, ctx);
+    }
+
+    // Objects from the root down to this one.
+    static int Depth(const SceneObject& obj) {
+        int depth = 1;
+        for (const SceneObject* o = obj.Parent(); o; o = o->Parent()) ++depth;
+        return depth;
+    }
+
+    [[noreturn]] static void FailTooDeep(const ReadContext& ctx) {
+        ctx.FailWith("objects nest more than " + std::to_string(FileLimits::kHierarchyDepth) + " deep");
     }
 
     void ReadFields(PendingComponent& p) {
@@ -371,6 +432,9 @@ private:
     std::deque<Json> documents_;  // imported files; the pending lists point into them
     std::set<std::string> imported_, importing_;
     int depth_ = 0;  // nesting of the object being read (0: a top-level object)
+    size_t objectCount_ = 0;
+    std::map<const SceneObject*, size_t> templateSize_;         // template root -> its objects
+    std::vector<std::pair<SceneObject*, ReadContext>> copies_;  // placed copies of templates
     std::vector<PendingObject> objects_;
     std::vector<PendingComponent> components_;
     std::vector<PendingInstance> instances_;

@@ -36,8 +36,19 @@ bool SceneObject::ActiveInHierarchy() const {
 void SceneObject::SetActive(bool active) { scene_.SetObjectActive(*this, active); }
 
 std::string SceneObject::Path() const {
-    std::string path = name;
-    for (const SceneObject* p = Parent(); p; p = p->Parent()) path = p->name + "/" + path;
+    // Joined once from the root down, linear in the path's length however deep the object.
+    std::vector<const SceneObject*> chain;
+    size_t length = 0;
+    for (const SceneObject* o = this; o; o = o->Parent()) {
+        chain.push_back(o);
+        length += o->name.size() + 1;
+    }
+    std::string path;
+    path.reserve(length);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.empty() || it != chain.rbegin()) path += '/';
+        path += (*it)->name;
+    }
     return path;
 }
 

@@ -10,7 +10,28 @@ namespace {
 float SafeDiv(float a, float b) { return b != 0.0f ? a / b : 0.0f; }
 }  // namespace
 
-Vec3 Transform::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+// One walk up the chain for all three world values: asking a parent for its position, rotation
+// and scale separately would walk it three times per level, quadratic in the depth.
+void Transform::WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
+    if (!parent_) {
+        position = localPosition_;
+        rotation = localRotation_;
+        scale = localScale_;
+        return;
+    }
+    parent_->WorldPose(position, rotation, scale);
+    position = position + rotation * Scale(scale, localPosition_);
+    rotation = (rotation * localRotation_).Normalized();
+    scale = Scale(scale, localScale_);
+}
+
+Vec3 Transform::Position() const {
+    if (!parent_) return localPosition_;
+    Vec3 p, s;
+    Quat r;
+    parent_->WorldPose(p, r, s);
+    return p + r * Scale(s, localPosition_);
+}
 
 Quat Transform::Rotation() const {
     return parent_ ? (parent_->Rotation() * localRotation_).Normalized() : localRotation_;
@@ -24,11 +45,18 @@ void Transform::SetRotation(Quat world) {
     localRotation_ = parent_ ? (parent_->Rotation().Inverse() * world).Normalized() : world.Normalized();
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const { return Position() + Rotation() * Scale(LossyScale(), local); }
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    Vec3 p, s;
+    Quat r;
+    WorldPose(p, r, s);
+    return p + r * Scale(s, local);
+}
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-    Vec3 p = Rotation().Inverse() * (world - Position());
-    Vec3 s = LossyScale();
+    Vec3 position, s;
+    Quat r;
+    WorldPose(position, r, s);
+    Vec3 p = r.Inverse() * (world - position);
     return {SafeDiv(p.x, s.x), SafeDiv(p.y, s.y), SafeDiv(p.z, s.z)};
 }
 

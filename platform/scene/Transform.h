@@ -65,6 +65,8 @@ public:
 
 private:
     friend class Scene;
+    void WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const;
+
     SceneObject& owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

@@ -1,13 +1,12 @@
 #include "platform/ui/Font.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include <stb/stb_truetype.h>
 
 #include "platform/assets/AssetPaths.h"
+#include "platform/core/FileIo.h"
+#include "platform/core/FileLimits.h"
 #include "platform/core/Log.h"
 
 struct Font::Info {
@@ -29,9 +28,10 @@ const Font& Font::Get(const std::string& name) {
     if (IsValidName(name)) {
         for (const std::string& path :
              {AssetPath("fonts", name + ".ttf"), "/usr/share/fonts/truetype/dejavu/" + name + ".ttf"}) {
-            std::ifstream in(path, std::ios::binary);
-            if (!in) continue;
-            std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string why;
+            std::optional<std::string> file = ReadRegularFile(path, FileLimits::kFontBytes, why);
+            if (!file) continue;
+            std::vector<unsigned char> bytes(file->begin(), file->end());
             auto info = std::make_unique<Info>();
             int offset = bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(bytes.data(), 0);
             if (offset < 0 || !stbtt_InitFont(&info->font, bytes.data(), offset)) continue;

@@ -83,6 +83,10 @@ TEST(Application, SameSceneAndInputGiveByteIdenticalDumps) {
 TEST(Application, BadInputGivesOneLineAndTheDocumentedExitCode) {
     TempDir data;
     WriteTextFile(data.File("bad.jsonl"), "{\"frame\": 1, \"key\": \"q\"}\n{\"frame\": 2, \"tap\": 5}\n");
+    fs::create_directories(data.File("huge/x"));
+    WriteTextFile(data.File("huge/project.json"), "{\"scenes\": [\"A\"], \"fixedTimeStep\": 1e309}");
+    fs::create_directories(data.File("deep"));
+    WriteTextFile(data.File("deep/project.json"), "{\"layers\": " + std::string(100000, '[') + "}");
     WriteTextFile(
         data.File("unknown.jsonl"),
         "{\"frame\": 1, \"call\": {\"object\": \"Nobody\", \"component\": \"LevelData\", \"method\": \"RopeCut\"}}\n");
@@ -100,7 +104,13 @@ TEST(Application, BadInputGivesOneLineAndTheDocumentedExitCode) {
          "scenes/BadField.json: /objects/0/components/1/ropeTearValue: expected a number, got \"abc\""},
         {{"--levels", kTests + "/scenes", "--scene", "Missing"}, 3, "Missing.json: no such scene"},
         {{"--levels", data.Path()}, 3, "project.json: cannot open the file"},
+        {{"--levels", data.File("huge")}, 3, "project.json: invalid JSON at line 1, column 36: the number 1e309"},
+        {{"--levels", data.File("deep")},
+         3,
+         "project.json: invalid JSON at line 1, column 111: arrays and objects nest"},
         {{"--input", data.File("bad.jsonl")}, 2, "bad.jsonl:2: tap must be [x, y]"},
+        {{"--input", "/dev/null"}, 2, "/dev/null: is not a regular file"},
+        {{"--input", data.Path()}, 2, "is a folder, not a file"},
         {{"--levels", kTests + "/scenes", "--scene", "Diagnostics", "--input", data.File("unknown.jsonl")},
          2,
          "unknown.jsonl:1: call: no object \"Nobody\""},

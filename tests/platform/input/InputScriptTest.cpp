@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/input/InputScript.h"
+#include "tests/support/TestEngine.h"
 
 TEST(InputScript, ParsesEveryEventKindWithCommentsAndAHeader) {
     InputScript s =
@@ -67,7 +70,7 @@ TEST(InputScript, ParsesEveryEventKindWithCommentsAndAHeader) {
 
 TEST(InputScript, MalformedLinesNameTheirLine) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* message;
     } cases[] = {
         {"{\"frame\": 1, \"key\": \"q\"}\nnot json\n", "x.jsonl:2: not valid JSON"},
@@ -91,6 +94,13 @@ TEST(InputScript, MalformedLinesNameTheirLine) {
         {"{\"header\": {\"version\": 1, \"size\": 2}}", "x.jsonl:1: unknown header key \"size\""},
         {"{\"header\": {\"version\": 1, \"screen\": [720.5, 1280]}}", "x.jsonl:1: header screen must be whole"},
         {"{\"header\": {\"version\": 1}, \"frame\": 0}", "x.jsonl:1: a header line holds only"},
+        {"{\"frame\": 1, \"tap\": [1e39, 0]}", "x.jsonl:1: tap must be a number from -1000000 to 1000000, got 1e+39"},
+        {"{\"frame\": 1, \"tapWorld\": [0, 0, -2e6]}", "x.jsonl:1: tapWorld must be a number from -1000000"},
+        {"\n{\"frame\": 1, \"tap\": [1e309, 0]}", "x.jsonl:2: not valid JSON (the number 1e309 is out of range)"},
+        {"{\"frame\": 1, \"axis\": [0, 1.5]}", "x.jsonl:1: axis must be a number from -1 to 1"},
+        {"{\"frame\": 1, \"call\": {\"object\": \"A\", \"component\": \"B\", \"method\": \"C\", \"arg\": " +
+             std::string(100, '[') + std::string(100, ']') + "}}",
+         "x.jsonl:1: not valid JSON (arrays and objects nest more than 100 deep)"},
     };
     for (const Case& c : cases) {
         try {
@@ -136,6 +146,31 @@ TEST(InputScript, HeldKeysAndDragsParseAndRoundTrip) {
             ADD_FAILURE() << "accepted: " << text;
         } catch (const ScriptError& e) {
             EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+}
+
+// Only a regular file is a script: a folder, /dev/null or a FIFO would read as an empty script
+// (or block forever) and run as if nothing were wrong.
+TEST(InputScript, LoadTakesOnlyARegularFile) {
+    TempDir dir;
+    const std::string fifo = dir.File("fifo.jsonl");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {dir.Path(), "is a folder, not a file"},
+        {"/dev/null", "/dev/null: is not a regular file"},
+        {fifo, "fifo.jsonl: is not a regular file"},
+        {dir.File("missing.jsonl"), "missing.jsonl: cannot open the file"},
+    };
+    for (const Case& c : cases) {
+        try {
+            InputScript::Load(c.path);
+            ADD_FAILURE() << "loaded " << c.path;
+        } catch (const ScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
 }

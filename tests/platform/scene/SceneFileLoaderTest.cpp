@@ -56,6 +56,65 @@ TEST(SceneFileLoader, BadFilesNameFilePathAndExpectation) {
     }
 }
 
+namespace {
+// An object with `depth` objects nested under it, one per level.
+std::string Chain(int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += R"({"name": "N", "children": [)";
+        close += "]}";
+    }
+    return open + "{}" + close;
+}
+
+std::string Repeat(const std::string& item, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += (i ? ", " : "") + item;
+    return out;
+}
+}  // namespace
+
+// The documented limits: every one a load error with the path of what went over it.
+TEST(SceneFileLoader, LimitsAreLoadErrorsAtTheirPath) {
+    std::string parents = R"({"id": "p0"})";
+    for (int i = 1; i < 33; ++i) {
+        parents += R"(, {"id": "p)" + std::to_string(i) + R"(", "parent": "p)" + std::to_string(i - 1) + R"("})";
+    }
+    std::string bigTemplate = R"({"id": "t", "children": [)" + Repeat("{}", 199) + "]}";
+    struct Case {
+        std::string json;
+        const char* message;
+    } cases[] = {
+        {R"({"objects": [)" + Chain(32) + "]}", "/children/0/children/0: objects nest more than 32 deep"},
+        {R"({"objects": [)" + parents + "]}", "/objects/32: objects nest more than 32 deep"},
+        {R"({"objects": [{"components": [)" + Repeat(R"({"type": "HookRecorder"})", 65) + "]}]}",
+         "/objects/0/components: an object holds at most 64 components, this one 65"},
+        {R"({"templates": [)" + bigTemplate + R"(], "objects": [)" + Repeat(R"({"template": "t"})", 101) + "]}",
+         "/objects/99: the scene holds more than 20000 objects"},
+        {R"({"objects": [{"position": [1e30, 0, 0]}]})",
+         "/objects/0/position/0: expected a number from -1000000 to 1000000, got 1e+30"},
+        {R"({"objects": [{"components": [{"type": "AnimationsManager", "characterAnimations": [)" +
+             Repeat(R"("IDLE")", 10001) + "]}]}]}",
+         "/objects/0/components/0/characterAnimations: expected a list of at most 10000 entries"},
+        {R"({"objects": [{"name": "A", "scale": [1e6, 1, 1], "children": [{"name": "B", "scale": [2, 1, 1]}]}]})",
+         "/objects/0/children/0: the world scale of \"A/B\" is [2000000.0,1.0,1.0]"},
+        {R"({"objects": [{"name": "A", "scale": [1e6, 1, 1], "children": [{"name": "B", "position": [3, 0, 0]}]}]})",
+         "/objects/0/children/0: the world position of \"A/B\" is [3000000.0,0.0,0.0]"},
+        {R"({"templates": [{"id": "t", "children": [{"position": [9e5, 0, 0]}]}],
+             "objects": [{"template": "t", "position": [2e5, 0, 0]}]})",
+         "/objects/0: the world position of \"Object/Object\" is [1100000.0,0.0,0.0]"},
+        {R"({"objects": [{"position": [1e309, 0, 0]}]})", "Test.json: invalid JSON at line 1, column"},
+    };
+    for (const Case& c : cases) {
+        std::string message = LoadErrorOf(c.json);
+        EXPECT_NE(message.find(c.message), std::string::npos) << "got: " << message << "\nwanted: " << c.message;
+    }
+    // Just inside the limits loads.
+    TestEngine t;
+    EXPECT_NO_THROW(
+        t.Load(R"({"objects": [)" + Chain(31) + R"(, {"position": [-1e6, 1e6, 0], "scale": [1e6, 1, 1]}]})"));
+}
+
 TEST(SceneFileLoader, ReadsObjectsComponentsAndForwardReferences) {
     TestEngine t;
     Scene& scene = t.Load(R"({"objects": [
