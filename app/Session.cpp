@@ -17,6 +17,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/StateDump.h"
 #include "platform/services/DataDir.h"
+#include "platform/services/DataFolder.h"
 #include "platform/services/FileSettingsStore.h"
 #include "platform/services/JsonlAnalyticsSink.h"
 #include "platform/services/MemorySettingsStore.h"
@@ -143,10 +144,9 @@ void Session::OpenDataStores() {
         analytics_ = std::make_unique<MemoryAnalyticsSink>();
         return;
     }
-    std::error_code ec;
-    fs::create_directories(dataDir, ec);
-    settings_ = std::make_unique<FileSettingsStore>(dataDir);
-    analytics_ = std::make_unique<JsonlAnalyticsSink>(dataDir);
+    dataFolder_ = std::make_unique<DataFolder>(dataDir);
+    settings_ = std::make_unique<FileSettingsStore>(*dataFolder_);
+    analytics_ = std::make_unique<JsonlAnalyticsSink>(*dataFolder_);
 }
 
 // The window, unless --headless. A headless run still needs a GL context for --screenshot.

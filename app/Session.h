@@ -27,6 +27,7 @@ class Engine;
 class Scene;
 class IAnalyticsSink;
 class ISettingsStore;
+class DataFolder;
 
 // A failure that ends the run with this exit code and one line on standard error.
 struct SessionError : std::runtime_error {
@@ -67,6 +68,7 @@ private:
     Vec2 screen_;
     std::optional<InputScript> script_;
     std::optional<ScriptPlayer> player_;
+    std::unique_ptr<DataFolder> dataFolder_;  // the stores below write through it
     std::unique_ptr<ISettingsStore> settings_;
     std::unique_ptr<IAnalyticsSink> analytics_;
     Presentation presentation_;

@@ -1,13 +1,15 @@
 #include "platform/services/JsonlAnalyticsSink.h"
 
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
 
-#include "platform/core/Log.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-namespace fs = std::filesystem;
+#include "platform/core/FileIo.h"
 
-JsonlAnalyticsSink::JsonlAnalyticsSink(std::string dataDir) : path_((fs::path(dataDir) / "analytics.jsonl").string()) {}
+JsonlAnalyticsSink::JsonlAnalyticsSink(DataFolder& folder) : folder_(folder), path_(folder.File("analytics.jsonl")) {}
 
 Json JsonlAnalyticsSink::StartedLine(const std::optional<std::string>& level) {
     Json j;
@@ -44,10 +46,32 @@ void JsonlAnalyticsSink::GameFinished(bool levelComplete, float score, const Jso
 }
 
 void JsonlAnalyticsSink::Append(const Json& line) {
-    std::error_code ec;
-    fs::create_directories(fs::path(path_).parent_path(), ec);
-    std::ofstream out(path_, std::ios::app | std::ios::binary);
-    out << line.dump() << '\n';
-    out.flush();
-    if (!out) Log::Error("analytics: could not append to " + path_);
+    if (!folder_.Prepare()) {
+        folder_.WriteFailed("analytics.jsonl", errno);
+        return;
+    }
+    // Read-write, to look at the last byte; non-blocking, so a FIFO in its place can't hang.
+    int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        folder_.WriteFailed("analytics.jsonl", errno);
+        return;
+    }
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && !S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        ok = false;
+    }
+    char last = '\n';
+    if (ok && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
+    std::string text = last == '\n' ? "" : "\n";  // the line before was torn
+    text += line.dump();
+    text += '\n';
+    ok = ok && WriteAll(fd, text);
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) folder_.WriteFailed("analytics.jsonl", error);
 }

@@ -3,16 +3,18 @@
 // report:
 //   {"event":"game_started","level":"0"}
 //   {"event":"game_finished","complete":true,"score":0,"level":"1"}
-// `level` is null when the report has none; extra properties appear under "extra".
-#include <fstream>
+// `level` is null when the report has none; extra properties appear under "extra". A report
+// always starts on a line of its own, even after a line torn by a crash or a full disk. A
+// failed append is reported once through the data folder and the report is dropped.
 #include <string>
 #include <vector>
 
+#include "platform/services/DataFolder.h"
 #include "platform/services/IAnalyticsSink.h"
 
 class JsonlAnalyticsSink final : public IAnalyticsSink {
 public:
-    explicit JsonlAnalyticsSink(std::string dataDir);
+    explicit JsonlAnalyticsSink(DataFolder& folder);
 
     void GameStarted(const std::optional<std::string>& level) override;
     void GameFinishedWithLevel(bool levelComplete, float score, const std::string& level, const Json& extras) override;
@@ -25,6 +27,7 @@ public:
 
 private:
     void Append(const Json& line);
+    DataFolder& folder_;
     std::string path_;
 };
 
