@@ -1,110 +1,126 @@
 #include "platform/audio/AudioClip.h"
 
-#include <bit>
+#include <SDL.h>
+
+#include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <numbers>
 
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
 #include "platform/assets/AssetPaths.h"
+#include "platform/core/FileIo.h"
+#include "platform/core/FileLimits.h"
 #include "platform/core/Random.h"
 #include "platform/scene/LoadError.h"
 
-// [SECTION] WAV files
+// [SECTION] Sound files
 
 namespace {
-constexpr size_t kMaxWavBytes = 64u << 20;  // a minute of CD audio is 10 MB
-
-uint32_t U32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+// Decoded samples of one clip: six minutes of stereo at 44.1 kHz, 128 MB of floats. A small
+// compressed file can decode to far more (silence compresses well), so decoding stops here.
+constexpr size_t kMaxSamples = size_t{32} << 20;
 
 [[noreturn]] void Bad(const std::string& displayName, const std::string& what) {
     throw LoadError(displayName + ": " + what);
 }
-}  // namespace
 
-AudioClip AudioClip::FromWav(const std::vector<uint8_t>& bytes, const std::string& name,
-                             const std::string& displayName) {
-    if (bytes.size() > kMaxWavBytes) Bad(displayName, "too large for a sound effect (over 64 MB)");
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
-        Bad(displayName, "not a WAV file (no RIFF/WAVE header)");
+void CheckLayout(const AudioClip& clip, const std::string& displayName) {
+    if (clip.sampleRate < 8000 || clip.sampleRate > 192000) {
+        Bad(displayName, "unsupported sample rate " + std::to_string(clip.sampleRate) + " (8000 to 192000 Hz)");
     }
-    uint16_t format = 0, channels = 0, bits = 0;
-    uint32_t rate = 0;
-    const uint8_t* data = nullptr;
-    size_t dataSize = 0;
-    size_t pos = 12;
-    while (pos + 8 <= bytes.size()) {
-        const uint8_t* chunk = bytes.data() + pos;
-        size_t size = U32(chunk + 4);
-        size_t body = pos + 8;
-        if (size > bytes.size() - body) size = bytes.size() - body;  // a truncated last chunk
-        if (std::memcmp(chunk, "fmt ", 4) == 0) {
-            if (size < 16) Bad(displayName, "fmt chunk too short");
-            const uint8_t* f = bytes.data() + body;
-            format = U16(f);
-            channels = U16(f + 2);
-            rate = U32(f + 4);
-            bits = U16(f + 14);
-            if (format == 0xFFFE && size >= 26) format = U16(f + 24);  // WAVE_FORMAT_EXTENSIBLE
-        } else if (std::memcmp(chunk, "data", 4) == 0) {
-            data = bytes.data() + body;
-            dataSize = size;
-        }
-        pos = body + size + (size & 1u);
-    }
-    if (!format) Bad(displayName, "no fmt chunk");
-    if (!data) Bad(displayName, "no data chunk");
-    bool pcm = format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
-    bool flt = format == 3 && bits == 32;
-    if (!pcm && !flt) Bad(displayName, "unsupported sample format (PCM 8/16/24/32-bit or 32-bit float only)");
-    if (channels < 1 || channels > 2) Bad(displayName, "unsupported channel count (mono or stereo only)");
-    if (rate < 8000 || rate > 192000) Bad(displayName, "unsupported sample rate " + std::to_string(rate));
+}
 
+// WAV through SDL's own loader: PCM of any width, float, A-law, mu-law and the ADPCM kinds,
+// in up to 8 channels (mixed down to stereo).
+AudioClip DecodeWav(std::string_view bytes, const std::string& displayName) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) Bad(displayName, SDL_GetError());
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length))
+        Bad(displayName, std::string("not a WAV file we can read: ") + SDL_GetError());
+    std::unique_ptr<Uint8, void (*)(Uint8*)> owned(buffer, SDL_FreeWAV);
     AudioClip clip;
-    clip.name = name;
-    clip.sampleRate = static_cast<int>(rate);
-    clip.channels = channels;
-    size_t bytesPer = bits / 8u;
-    size_t count = dataSize / bytesPer;
-    count -= count % channels;
-    clip.samples.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* s = data + i * bytesPer;
-        float v = 0;
-        if (flt) {
-            v = std::bit_cast<float>(U32(s));
-            if (!std::isfinite(v)) v = 0;
-        } else if (bits == 8) {
-            v = (static_cast<float>(s[0]) - 128.0f) / 128.0f;
-        } else if (bits == 16) {
-            v = static_cast<float>(static_cast<int16_t>(U16(s))) / 32768.0f;
-        } else if (bits == 24) {
-            int32_t x = static_cast<int32_t>(static_cast<uint32_t>(s[0]) << 8 | static_cast<uint32_t>(s[1]) << 16 |
-                                             static_cast<uint32_t>(s[2]) << 24) >>
-                        8;
-            v = static_cast<float>(x) / 8388608.0f;
-        } else {
-            v = static_cast<float>(static_cast<int32_t>(U32(s))) / 2147483648.0f;
-        }
-        clip.samples[i] = std::clamp(v, -1.0f, 1.0f);
+    clip.sampleRate = spec.freq;
+    clip.channels = std::min<int>(spec.channels, 2);
+    CheckLayout(clip, displayName);
+    std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream*)>
+        stream(SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
+                                  static_cast<Uint8>(clip.channels), spec.freq),
+               SDL_FreeAudioStream);
+    if (!stream) Bad(displayName, "unsupported sample layout (" + std::string(SDL_GetError()) + ")");
+    const size_t inFrame = SDL_AUDIO_BITSIZE(spec.format) / 8u * spec.channels;
+    length -= static_cast<Uint32>(length % inFrame);  // whole frames only
+    if (length / inFrame * static_cast<size_t>(clip.channels) > kMaxSamples) Bad(displayName, "too long for a sound");
+    if (SDL_AudioStreamPut(stream.get(), buffer, static_cast<int>(length)) != 0 ||
+        SDL_AudioStreamFlush(stream.get()) != 0) {
+        Bad(displayName, SDL_GetError());
     }
+    clip.samples.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream.get())) / sizeof(float));
+    int got = SDL_AudioStreamGet(stream.get(), clip.samples.data(),
+                                 static_cast<int>(clip.samples.size() * sizeof(float)));
+    if (got < 0) Bad(displayName, SDL_GetError());
+    clip.samples.resize(static_cast<size_t>(got) / sizeof(float));
+    clip.samples.resize(clip.samples.size() - clip.samples.size() % static_cast<size_t>(clip.channels));
     return clip;
 }
 
-std::vector<uint8_t> AudioClip::ToWav(const AudioClip& clip) {
-    std::vector<uint8_t> out;
+// Ogg Vorbis through stb_vorbis, for music: mixed down to stereo.
+AudioClip DecodeVorbis(std::string_view bytes, const std::string& displayName) {
+    int error = 0;
+    std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)>
+        vorbis(stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                      static_cast<int>(bytes.size()), &error, nullptr),
+               stb_vorbis_close);
+    if (!vorbis) Bad(displayName, "not an Ogg Vorbis file we can read (error " + std::to_string(error) + ")");
+    stb_vorbis_info info = stb_vorbis_get_info(vorbis.get());
+    AudioClip clip;
+    clip.sampleRate = static_cast<int>(info.sample_rate);
+    clip.channels = std::clamp(info.channels, 1, 2);
+    CheckLayout(clip, displayName);
+    std::vector<float> block(4096 * static_cast<size_t>(clip.channels));
+    while (true) {
+        int frames = stb_vorbis_get_samples_float_interleaved(vorbis.get(), clip.channels, block.data(),
+                                                              static_cast<int>(block.size()));
+        if (frames <= 0) break;
+        size_t n = static_cast<size_t>(frames) * static_cast<size_t>(clip.channels);
+        if (clip.samples.size() + n > kMaxSamples) Bad(displayName, "too long for a sound");
+        clip.samples.insert(clip.samples.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    return clip;
+}
+}  // namespace
+
+AudioClip AudioClip::Decode(std::string_view bytes, const std::string& name, const std::string& displayName) {
+    if (bytes.size() > FileLimits::kSoundBytes)
+        Bad(displayName, "larger than " + ByteSizeText(FileLimits::kSoundBytes));
+    AudioClip clip;
+    if (bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WAVE") {
+        clip = DecodeWav(bytes, displayName);
+    } else if (bytes.substr(0, 4) == "OggS") {
+        clip = DecodeVorbis(bytes, displayName);
+    } else {
+        Bad(displayName, "not a WAV or Ogg Vorbis file");
+    }
+    clip.name = name;
+    for (float& v : clip.samples) v = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
+    return clip;
+}
+
+std::string AudioClip::ToWav(const AudioClip& clip) {
+    std::string out;
     auto put32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
     };
     auto put16 = [&](uint16_t v) {
-        for (int i = 0; i < 2; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 2; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
     };
     auto tag = [&](const char* t) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+        for (int i = 0; i < 4; ++i) out.push_back(t[i]);
     };
     auto ch = static_cast<uint16_t>(clip.channels);
     auto dataBytes = static_cast<uint32_t>(clip.samples.size() * 2);
@@ -286,11 +302,16 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& name) {
         if (!IsValidAssetName(name) || name.find('.') != std::string::npos) {
             throw LoadError("\"" + name + "\" is not a sound name (letters, digits, '_' and '-', or synth:<kind>)");
         }
-        std::string display = "assets/sounds/" + name + ".wav";
-        std::ifstream in(AssetPath("sounds", name + ".wav"), std::ios::binary);
-        if (!in) throw LoadError(display + ": no such sound file");
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        clip = std::make_shared<const AudioClip>(FromWav(bytes, name, display));
+        // A WAV file, or Ogg Vorbis for long music.
+        std::string display, why;
+        std::optional<std::string> bytes;
+        for (const char* extension : {".wav", ".ogg"}) {
+            display = "assets/sounds/" + name + extension;
+            bytes = ReadRegularFile(AssetPath("sounds", name + extension), FileLimits::kSoundBytes, why);
+            if (bytes) break;
+        }
+        if (!bytes) throw LoadError("assets/sounds/" + name + ".wav: no such sound file (nor a .ogg)");
+        clip = std::make_shared<const AudioClip>(Decode(*bytes, name, display));
     }
     cache.emplace(name, clip);
     return clip;

@@ -1,13 +1,14 @@
 #include "platform/render/SpriteCache.h"
 
 #include <epoxy/gl.h>
-#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "platform/assets/AssetPaths.h"
+#include "platform/assets/PngImage.h"
+#include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
 #include "platform/core/Vec2.h"
 
@@ -85,15 +86,18 @@ unsigned SpriteCache::Texture(const std::string& name) {
     unsigned texture = 0;
     if (IsValidAssetName(name) && name.find('.') == std::string::npos) {
         std::string path = AssetPath("sprites", name + ".png");
-        int w = 0, h = 0, channels = 0;
-        stbi_set_flip_vertically_on_load(1);  // rows bottom to top, as GL samples them
-        if (unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4)) {
-            texture = Upload(w, h, pixels);
-            stbi_image_free(pixels);
-        } else if (std::string coverage = BuiltInCoverage(name, 128); !coverage.empty()) {
-            std::vector<unsigned char> rgba(coverage.size() * 4, 255);
-            for (size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = static_cast<unsigned char>(coverage[i]);
-            texture = Upload(128, 128, rgba.data());
+        std::string why;
+        PngImage image;
+        std::optional<std::string> bytes = ReadRegularFile(path, FileLimits::kImageBytes, why);
+        if (bytes && PngImage::Decode(*bytes, image, why)) {
+            texture = Upload(image.width, image.height, image.rgba.data());
+        } else {
+            if (bytes) Log::Warning("sprite \"" + name + "\": assets/sprites/" + name + ".png is " + why);
+            if (std::string coverage = BuiltInCoverage(name, 128); !coverage.empty()) {
+                std::vector<unsigned char> rgba(coverage.size() * 4, 255);
+                for (size_t i = 0; i < coverage.size(); ++i) rgba[i * 4 + 3] = static_cast<unsigned char>(coverage[i]);
+                texture = Upload(128, 128, rgba.data());
+            }
         }
     }
     if (!texture)

@@ -96,34 +96,29 @@ TEST(AudioClip, WavRoundTripAndBadFiles) {
     clip.sampleRate = 22050;
     clip.channels = 2;
     clip.samples = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 0.25f};
-    AudioClip back = AudioClip::FromWav(AudioClip::ToWav(clip), "x", "x.wav");
+    AudioClip back = AudioClip::Decode(AudioClip::ToWav(clip), "x", "x.wav");
     EXPECT_EQ(back.sampleRate, 22050);
     EXPECT_EQ(back.channels, 2);
     ASSERT_EQ(back.samples.size(), clip.samples.size());
     for (size_t i = 0; i < clip.samples.size(); ++i) EXPECT_NEAR(back.samples[i], clip.samples[i], 1.0f / 16384);
 
-    std::vector<uint8_t> good = AudioClip::ToWav(clip);
+    std::string good = AudioClip::ToWav(clip);
     struct Case {
         const char* what;
-        std::vector<uint8_t> bytes;
+        std::string bytes;
         const char* says;
     } cases[] = {
         {"empty", {}, "not a WAV"},
-        {"no data chunk", std::vector<uint8_t>(good.begin(), good.begin() + 36), "no data chunk"},
-        {"8 channels",
-         [&] {
-             auto b = good;
-             b[22] = 8;
-             return b;
-         }(),
-         "channel count"},
-        {"ADPCM",
+        {"no data chunk", good.substr(0, 36), "data chunk"},
+        {"ADPCM without its coefficients",
          [&] {
              auto b = good;
              b[20] = 2;
              return b;
          }(),
-         "sample format"},
+         "ADPCM"},
+        {"neither WAV nor Ogg", "OggX" + good.substr(4), "not a WAV or Ogg Vorbis file"},
+        {"an Ogg page that isn't Vorbis", "OggS" + std::string(60, '\0'), "not an Ogg Vorbis file"},
         {"silly rate",
          [&] {
              auto b = good;
@@ -136,15 +131,22 @@ TEST(AudioClip, WavRoundTripAndBadFiles) {
     };
     for (const Case& c : cases) {
         try {
-            AudioClip::FromWav(c.bytes, "x", "assets/sounds/x.wav");
+            AudioClip::Decode(c.bytes, "x", "assets/sounds/x.wav");
             ADD_FAILURE() << c.what;
         } catch (const LoadError& e) {
             EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.what << ": " << e.what();
         }
     }
+    // More channels than two are mixed down to stereo.
+    AudioClip surround = clip;
+    surround.channels = 6;
+    surround.samples.assign(6 * 10, 0.25f);
+    AudioClip mixed = AudioClip::Decode(AudioClip::ToWav(surround), "x", "x.wav");
+    EXPECT_EQ(mixed.channels, 2);
+    EXPECT_EQ(mixed.samples.size(), 2u * 10);
     // A data chunk that claims more than the file holds is read as far as it goes.
-    std::vector<uint8_t> truncated(good.begin(), good.end() - 4);
-    EXPECT_EQ(AudioClip::FromWav(truncated, "x", "x").samples.size(), 4u);
+    std::string truncated = good.substr(0, good.size() - 4);
+    EXPECT_EQ(AudioClip::Decode(truncated, "x", "x").samples.size(), 4u);
 }
 
 // The bundled WAV files and every synthesized kind load; unknown names fail at the field.
