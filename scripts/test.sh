@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game and runs every test twice: a normal build (all tests, the smoke run of the
-# real program, the installed game and its Debian package) and an address + undefined-behaviour
-# sanitizer build of the unit tests. The normal build is the players' one, Release (g++ -O3,
+# real program, the installed game and its Debian package) and a clang address +
+# undefined-behaviour sanitizer build of the unit tests, which also fuzzes every kind of file
+# the game reads for about a minute. The normal build is the players' one, Release (g++ -O3,
 # where GCC finds the most warnings), with warnings as errors. scripts/build-matrix.sh builds
 # every other configuration.
 set -euo pipefail
@@ -15,7 +16,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DROPEHAUL_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DROPEHAUL_SANITIZE=ON -DROPEHAUL_BENCH=OFF -DROPEHAUL_WERROR=ON >/dev/null
-cmake --build build-asan -j "$jobs" --target unit_tests
+# The clang sanitizer build: the unit tests and a short run of every fuzz target (fuzz/).
+bash scripts/sanitizer-build.sh
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -E "ropehaul_headless_smoke|levels_readme_in_sync|layering"

@@ -7,9 +7,6 @@
 #include <map>
 #include <numbers>
 
-#define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
-
 #include "platform/assets/AssetPaths.h"
 #include "platform/core/FileIo.h"
 #include "platform/core/FileLimits.h"
@@ -19,24 +16,35 @@
 // [SECTION] Sound files
 
 namespace {
-// Decoded samples of one clip: six minutes of stereo at 44.1 kHz, 128 MB of floats. A small
-// compressed file can decode to far more (silence compresses well), so decoding stops here.
+// Decoded samples of one clip: six minutes of stereo at 44.1 kHz, 128 MB of floats (what a
+// 16 MB ADPCM file, four bits a sample, can hold).
 constexpr size_t kMaxSamples = size_t{32} << 20;
 
 [[noreturn]] void Bad(const std::string& displayName, const std::string& what) {
     throw LoadError(displayName + ": " + what);
 }
 
-void CheckLayout(const AudioClip& clip, const std::string& displayName) {
-    if (clip.sampleRate < 8000 || clip.sampleRate > 192000) {
-        Bad(displayName, "unsupported sample rate " + std::to_string(clip.sampleRate) + " (8000 to 192000 Hz)");
-    }
-}
-
 // WAV through SDL's own loader: PCM of any width, float, A-law, mu-law and the ADPCM kinds,
 // in up to 8 channels (mixed down to stereo).
 AudioClip DecodeWav(std::string_view bytes, const std::string& displayName) {
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    // SDL allocates what a chunk's header claims before it reads the chunk: a chunk that says
+    // it runs past the end of the file is cut to what the file holds (SDL reads a truncated
+    // last chunk as far as it goes).
+    std::string file(bytes);
+    auto patch = [&](size_t at, size_t available) {
+        uint32_t length = static_cast<uint8_t>(file[at]) | static_cast<uint8_t>(file[at + 1]) << 8 |
+                          static_cast<uint8_t>(file[at + 2]) << 16 |
+                          static_cast<uint32_t>(static_cast<uint8_t>(file[at + 3])) << 24;
+        if (length <= available) return length;
+        for (int i = 0; i < 4; ++i) file[at + static_cast<size_t>(i)] = static_cast<char>(available >> (8 * i));
+        return static_cast<uint32_t>(available);
+    };
+    patch(4, file.size() - 8);
+    for (size_t at = 12; at + 8 <= file.size();) {
+        const size_t length = patch(at + 4, file.size() - at - 8);
+        at += 8 + length + (length & 1u);
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     if (!rw) Bad(displayName, SDL_GetError());
     SDL_AudioSpec spec{};
     Uint8* buffer = nullptr;
@@ -47,7 +55,9 @@ AudioClip DecodeWav(std::string_view bytes, const std::string& displayName) {
     AudioClip clip;
     clip.sampleRate = spec.freq;
     clip.channels = std::min<int>(spec.channels, 2);
-    CheckLayout(clip, displayName);
+    if (clip.sampleRate < 8000 || clip.sampleRate > 192000) {
+        Bad(displayName, "unsupported sample rate " + std::to_string(clip.sampleRate) + " (8000 to 192000 Hz)");
+    }
     std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream*)>
         stream(SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
                                   static_cast<Uint8>(clip.channels), spec.freq),
@@ -69,43 +79,16 @@ AudioClip DecodeWav(std::string_view bytes, const std::string& displayName) {
     return clip;
 }
 
-// Ogg Vorbis through stb_vorbis, for music: mixed down to stereo.
-AudioClip DecodeVorbis(std::string_view bytes, const std::string& displayName) {
-    int error = 0;
-    std::unique_ptr<stb_vorbis, void (*)(stb_vorbis*)>
-        vorbis(stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                      static_cast<int>(bytes.size()), &error, nullptr),
-               stb_vorbis_close);
-    if (!vorbis) Bad(displayName, "not an Ogg Vorbis file we can read (error " + std::to_string(error) + ")");
-    stb_vorbis_info info = stb_vorbis_get_info(vorbis.get());
-    AudioClip clip;
-    clip.sampleRate = static_cast<int>(info.sample_rate);
-    clip.channels = std::clamp(info.channels, 1, 2);
-    CheckLayout(clip, displayName);
-    std::vector<float> block(4096 * static_cast<size_t>(clip.channels));
-    while (true) {
-        int frames = stb_vorbis_get_samples_float_interleaved(vorbis.get(), clip.channels, block.data(),
-                                                              static_cast<int>(block.size()));
-        if (frames <= 0) break;
-        size_t n = static_cast<size_t>(frames) * static_cast<size_t>(clip.channels);
-        if (clip.samples.size() + n > kMaxSamples) Bad(displayName, "too long for a sound");
-        clip.samples.insert(clip.samples.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n));
-    }
-    return clip;
-}
 }  // namespace
 
 AudioClip AudioClip::Decode(std::string_view bytes, const std::string& name, const std::string& displayName) {
     if (bytes.size() > FileLimits::kSoundBytes)
         Bad(displayName, "larger than " + ByteSizeText(FileLimits::kSoundBytes));
     AudioClip clip;
-    if (bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WAVE") {
-        clip = DecodeWav(bytes, displayName);
-    } else if (bytes.substr(0, 4) == "OggS") {
-        clip = DecodeVorbis(bytes, displayName);
-    } else {
-        Bad(displayName, "not a WAV or Ogg Vorbis file");
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") {
+        Bad(displayName, "not a WAV file (no RIFF/WAVE header)");
     }
+    clip = DecodeWav(bytes, displayName);
     clip.name = name;
     for (float& v : clip.samples) v = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
     return clip;
@@ -302,15 +285,10 @@ std::shared_ptr<const AudioClip> AudioClip::Load(const std::string& name) {
         if (!IsValidAssetName(name) || name.find('.') != std::string::npos) {
             throw LoadError("\"" + name + "\" is not a sound name (letters, digits, '_' and '-', or synth:<kind>)");
         }
-        // A WAV file, or Ogg Vorbis for long music.
-        std::string display, why;
-        std::optional<std::string> bytes;
-        for (const char* extension : {".wav", ".ogg"}) {
-            display = "assets/sounds/" + name + extension;
-            bytes = ReadRegularFile(AssetPath("sounds", name + extension), FileLimits::kSoundBytes, why);
-            if (bytes) break;
-        }
-        if (!bytes) throw LoadError("assets/sounds/" + name + ".wav: no such sound file (nor a .ogg)");
+        std::string display = "assets/sounds/" + name + ".wav", why;
+        std::optional<std::string> bytes = ReadRegularFile(AssetPath("sounds", name + ".wav"), FileLimits::kSoundBytes,
+                                                           why);
+        if (!bytes) throw LoadError(display + ": " + why);
         clip = std::make_shared<const AudioClip>(Decode(*bytes, name, display));
     }
     cache.emplace(name, clip);

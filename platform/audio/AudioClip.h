@@ -1,10 +1,10 @@
 #pragma once
 // AudioClip: a sound in memory — float samples, interleaved by channel (1 or 2), at its own
-// sample rate. Clips come from sound files in assets/sounds — WAV (read by SDL: PCM, float,
-// A-law, mu-law, ADPCM; more channels are mixed down to stereo) or Ogg Vorbis for long music
-// (stb_vorbis) — or are synthesized at load, so the game has sound without recorded assets:
+// sample rate. Clips come from WAV files in assets/sounds (read by SDL: PCM, float, A-law,
+// mu-law, ADPCM; more channels are mixed down to stereo), or are synthesized at load, so the
+// game has sound without recorded assets:
 //
-//   "pop"          assets/sounds/pop.wav (or pop.ogg)
+//   "pop"          assets/sounds/pop.wav
 //   "synth:pop"    a short synthesized effect — pop, click, hit, spawn, collect, powerup, win,
 //                  lose, whoosh (a throw), thump (a landing), creak (strain), crack (a snap), buzz
 //                  (a refusal), fanfare, sting (a loss), music (a soft 4-second loop)
@@ -30,10 +30,10 @@ public:
         return sampleRate > 0 ? static_cast<float>(Frames()) / static_cast<float>(sampleRate) : 0.0f;
     }
 
-    // "synth:<kind>" or the name of a sound file of assets/sounds (without .wav or .ogg), loaded
-    // once. Throws LoadError naming the file when it is missing or not a sound we can read.
+    // "synth:<kind>" or the name of a WAV file of assets/sounds (without .wav), loaded once.
+    // Throws LoadError naming the file when it is missing or not a WAV file we can read.
     static std::shared_ptr<const AudioClip> Load(const std::string& name);
-    // Decodes a WAV or Ogg Vorbis file's bytes; throws LoadError "<displayName>: <what is wrong>".
+    // Decodes a WAV file's bytes; throws LoadError "<displayName>: <what is wrong>".
     static AudioClip Decode(std::string_view bytes, const std::string& name, const std::string& displayName);
     // 16-bit PCM WAV bytes of the clip.
     static std::string ToWav(const AudioClip& clip);

@@ -117,8 +117,9 @@ TEST(AudioClip, WavRoundTripAndBadFiles) {
              return b;
          }(),
          "ADPCM"},
-        {"neither WAV nor Ogg", "OggX" + good.substr(4), "not a WAV or Ogg Vorbis file"},
-        {"an Ogg page that isn't Vorbis", "OggS" + std::string(60, '\0'), "not an Ogg Vorbis file"},
+        // Ogg Vorbis isn't read: the system's stb_vorbis corrupts memory on damaged files.
+        {"Ogg Vorbis", "OggS" + good.substr(4), "not a WAV file"},
+
         {"silly rate",
          [&] {
              auto b = good;
@@ -147,6 +148,9 @@ TEST(AudioClip, WavRoundTripAndBadFiles) {
     // A data chunk that claims more than the file holds is read as far as it goes.
     std::string truncated = good.substr(0, good.size() - 4);
     EXPECT_EQ(AudioClip::Decode(truncated, "x", "x").samples.size(), 4u);
+    std::string claimsGigabytes = good;  // and nothing is allocated for what isn't there
+    claimsGigabytes.replace(40, 4, "\xa7\xa5\xbc\x8b");
+    EXPECT_EQ(AudioClip::Decode(claimsGigabytes, "x", "x").samples.size(), 6u);
 }
 
 // The bundled WAV files and every synthesized kind load; unknown names fail at the field.
