@@ -376,10 +376,14 @@ void Scene::FlushDestroys() {
                 std::erase(roots_, root);
             }
             t.parent_ = nullptr;
-            for (SceneObject* o : objs) o->destroyPending_ = true;  // objects added meanwhile
-            std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& p) {
-                return p->destroyPending_ && p->transform_.IsChildOf(root->transform_);
-            });
+            // The subtree as the hooks left it (they may have added to it). Erasing frees objects
+            // while later ones are still being looked at, so the test must not reach through
+            // parents: membership is decided before the first one goes.
+            objs.clear();
+            CollectSubtree(*root, objs);
+            std::unordered_set<const SceneObject*> doomed(objs.begin(), objs.end());
+            for (SceneObject* o : objs) o->destroyPending_ = true;
+            std::erase_if(objects_, [&](const std::unique_ptr<SceneObject>& p) { return doomed.count(p.get()) > 0; });
         }
     }
     CompactUpdatables();

@@ -42,7 +42,17 @@ TEST(PngImage, DecodesPngOnlyAndWithinThePixelLimit) {
          "not a PNG file"},
         {"empty", "", "not a PNG file"},
         {"over the pixel limit", huge, "4096 x 4096 pixels, more than the 4194304"},
-        {"truncated", EncodePng(3, 2).substr(0, 45), "a damaged PNG file"},
+        {"truncated", EncodePng(3, 2).substr(0, 45), "a damaged PNG file (a chunk runs past its end)"},
+        // What stb would allocate up front, from a few bytes: a chunk claiming 2 GB, and
+        // image data that inflates beyond the size the header gives.
+        {"a chunk claiming 2 GB", EncodePng(3, 2).replace(33, 4, "\x7f\xff\xff\xf0"), "a chunk runs past its end"},
+        {"more image data than the header says",
+         [] {
+             std::string b = EncodePng(3, 2);
+             b[19] = 2;  // the header says 2 x 2
+             return b;
+         }(),
+         "its image data doesn't match its size"},
     };
     for (const Case& c : cases) {
         PngImage out;

@@ -85,6 +85,24 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
     EXPECT_FALSE(watcher->target.IsAlive());  // the reference empties, it doesn't dangle
 }
 
+// The objects of a destroyed subtree need not be next to each other in creation order: a child
+// made after another object must go without the removal reaching through freed parents (the
+// sanitizer build sees it).
+TEST_F(Lifecycle, DestroyingASubtreeCreatedAtDifferentTimesFreesExactlyIt) {
+    Scene& scene = t.Load(R"({"objects": [{"name": "Parent"}, {"name": "Other"}]})");
+    SceneObject* parent = scene.FindObject("Parent");
+    SceneObject& child = scene.CreateObject("Child", parent);
+    scene.CreateObject("Grandchild", &child);
+    scene.CreateObject("Later");
+    Ref<SceneObject> childRef(&child);
+    scene.Destroy(*parent);
+    scene.FlushDestroys();
+    EXPECT_FALSE(childRef.IsAlive());
+    std::vector<std::string> left;
+    for (SceneObject* o : scene.AllObjects()) left.push_back(o->Path());
+    EXPECT_EQ(left, (std::vector<std::string>{"Other", "Later"}));
+}
+
 TEST_F(Lifecycle, InstantiateRemapsReferencesInsideTheCopyAndKeepsOthers) {
     t.Load(R"({"objects": [
         {"id": "outside", "name": "Outside"},
