@@ -2,10 +2,14 @@
 
 #include "common/EventManager.h"
 #include "common/GameStateManager.h"
+#include "controls/PathMover.h"
+#include "controls/PlayerInControl.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/ObjectToPull.h"
 #include "gameplay/ObjectToPullManager.h"
+#include "gameplay/RopeDragger.h"
 #include "gameplay/RopeHolder.h"
+#include "gameplay/RopePuller.h"
 #include "gameplay/RopePullerMain.h"
 #include "platform/input/InputState.h"
 #include "platform/scene/Scene.h"
@@ -19,8 +23,9 @@ REGISTER_COMPONENT(LevelJudge)
 
 void LevelJudge::Reflect(TypeBuilder<LevelJudge>& type) {
     type.Doc("Loses the level once it can't be won: the pulled object beyond the playfield box, or still (within "
-             "stillRadius) for outOfRopesTime with no pullers or buttons left, or still for stuckTime after the first "
-             "rope (within stuckRadius; or, in a level without pullers to place, after the player's first touch) "
+             "stillRadius) for outOfRopesTime with nothing left (no pullers to place, no button, tap-to-throw or "
+             "hauling puller, no rope end to drag, nothing to steer), or still for stuckTime after the first rope "
+             "(within stuckRadius; or, in a level without pullers to place, after the player's latest touch) "
              "whatever is left. Writes its text into lostTitle, then raises GAME_OVER (during play only).");
     type.Field("lostTitle", &LevelJudge::lostTitle, "the lost panel's title, given the judge's text");
     type.Field("outOfRopesText", &LevelJudge::outOfRopesText, "title when nothing is left to move the object");
@@ -35,7 +40,7 @@ void LevelJudge::Reflect(TypeBuilder<LevelJudge>& type) {
     type.Field("stillFor", &LevelJudge::stillFor, "seconds the object has been still");
     type.Field("stuckFor", &LevelJudge::stuckFor, "seconds the object has been going nowhere");
     type.Field("ropeThrown", &LevelJudge::ropeThrown, "a rope has been thrown this level");
-    type.Field("playerActed", &LevelJudge::playerActed, "the player has touched the screen during play");
+    type.Field("playerActed", &LevelJudge::playerActed, "the player has touched the screen (or steered) during play");
     type.Field("verdict", &LevelJudge::verdict, "the text of the loss the judge called, if it did");
     type.Validate([](const LevelJudge& j, const ReadContext& ctx) {
         if (!(j.stillRadius >= 0.0f)) ctx.Child("stillRadius").Fail("0 or more", j.stillRadius);
@@ -69,7 +74,22 @@ bool LevelJudge::NothingLeft() const {
         if (puller->isCreatedByUser && puller->pullerState != CAN_MAKE_ROPE) continue;
         if (puller->pullerState == CAN_MAKE_ROPE || puller->pullerState == CAN_RETRACT) return false;
     }
-    return true;
+    const Scene& scene = GetScene();
+    // A rope end still to be dragged, a puller still to be tapped or one that hauls.
+    for (RopeDragger* end : scene.FindComponents<RopeDragger>()) {
+        if (!end->isAttached) return false;
+    }
+    for (RopePuller* puller : scene.FindComponents<RopePuller>()) {
+        if (puller->isCut) continue;
+        if (puller->isPulling ? puller->retractRope
+                              : puller->isTapToThrowRope && puller->pullerState == CAN_MAKE_ROPE) {
+            return false;
+        }
+    }
+    // An object the player steers or draws a road for can always move again; the going-nowhere
+    // clock judges those levels.
+    return scene.FindComponents<VORLA_CONTROLS::PathMover>().empty() &&
+           scene.FindComponents<VORLA_CONTROLS::PlayerInControl>().empty();
 }
 
 void LevelJudge::OnUpdate() {
@@ -78,9 +98,10 @@ void LevelJudge::OnUpdate() {
     ObjectToPull* object = ObjectToPullManager::Current("LevelJudge");
     if (!object) return;
     Vec3 p = object->GetTransform().Position();
-    for (const Touch& touch : Input().Touches()) {
-        if (touch.phase == TouchPhase::Began) playerActed = true;  // not the start tap: it began before play
-    }
+    // A touch beginning (not the start tap: it began before play) or a direction held.
+    bool trying = !(Input().Axis() == Vec2{});
+    for (const Touch& touch : Input().Touches()) trying = trying || touch.phase == TouchPhase::Began;
+    playerActed = playerActed || trying;
 
     bool bounded = playfieldMax.x > playfieldMin.x && playfieldMax.y > playfieldMin.y &&
                    playfieldMax.z > playfieldMin.z;
@@ -103,9 +124,12 @@ void LevelJudge::OnUpdate() {
         stillFor += dt;
     }
     // The going-nowhere clock starts with the first rope (or, without pullers to place, the first
-    // touch): the time before it is the player's own.
-    const bool stuckClockRuns = ropeThrown || (playerActed && NoPullersToPlace());
-    if (!stuckClockRuns || Distance(p, stuckAt_) > stuckRadius) {
+    // touch): the time before it is the player's own. Without pullers to place, every touch, and
+    // steering, is the player trying something new (another road, another drag): the clock
+    // starts again.
+    const bool noPullersToPlace = NoPullersToPlace();
+    const bool stuckClockRuns = ropeThrown || (playerActed && noPullersToPlace);
+    if (!stuckClockRuns || (trying && noPullersToPlace) || Distance(p, stuckAt_) > stuckRadius) {
         stuckAt_ = p;
         stuckFor = 0.0f;
     } else {

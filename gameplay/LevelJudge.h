@@ -4,13 +4,14 @@
 //
 //   - beyond the playfield box (when the box has a size): lost at once, `outOfBoundsText`;
 //   - still (within `stillRadius` of where it stopped) for `outOfRopesTime` seconds with nothing
-//     left to move it — no pullers to place, no pre-placed puller that can still throw or haul —
-//     lost, `outOfRopesText`;
+//     left to move it — no pullers to place, no pre-placed puller that can still throw or haul,
+//     no rope end still to drag, nothing the player steers — lost, `outOfRopesText`;
 //   - going nowhere (within `stuckRadius`: a tug-of-war wobbles) for `stuckTime` seconds after
 //     the first rope, whatever is left: lost, `stuckText` (0 turns this off). In a level without pullers to place
-//     (its pullers wait for their buttons) the player's first touch starts this clock too: a
-//     player pressing the wrong things there also gets an ending. A player who hasn't touched
-//     anything is only reading: the level waits.
+//     (its pullers wait for their buttons, a rope end to drag, a cart to steer) the player's
+//     first touch starts this clock too, and every later touch (or steering) starts it again: a
+//     player pressing the wrong things there also gets an ending, one still trying isn't cut
+//     short. A player who hasn't touched anything is only reading: the level waits.
 //
 // It writes its text into the lost panel's title and raises GAME_OVER, only while the game is
 // active: the panels don't look at the state, so a judgement after another ending would show
@@ -39,11 +40,11 @@ public:
     float stillFor = 0.0f;     // seconds the object has been still
     float stuckFor = 0.0f;     // seconds it has been going nowhere
     bool ropeThrown = false;   // a rope has been thrown this level
-    bool playerActed = false;  // the player has touched the screen during play
+    bool playerActed = false;  // the player has touched the screen (or steered) during play
     std::string verdict;       // the text of the loss it called, if it did
 
     // Nothing the player has left can move the object: no pullers to place, no pre-placed
-    // puller that can still throw or haul.
+    // puller that can still throw or haul, no rope end still to drag, nothing to steer.
     bool NothingLeft() const;
     bool NoPullersToPlace() const;
 

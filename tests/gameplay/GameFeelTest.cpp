@@ -122,6 +122,55 @@ TEST(LevelJudge, TheLastPullerPlacedAfterAWaitGetsItsChance) {
     EXPECT_TRUE(On<LevelJudge>(t, "Feel")->ropeThrown);
 }
 
+// Without pullers to place, a puller still to be tapped, one that hauls, or an object the player
+// steers is something left; a puller whose rope was torn is not.
+TEST(LevelJudge, APullerToTapOrHaulingAndSteeringCountAsSomethingLeft) {
+    struct Case {
+        const char* name;
+        const char* object;  // components of one more object
+        const char* verdict;
+    } cases[] = {
+        {"a puller to tap", R"({"type": "RopePuller", "isTapToThrowRope": true})", ""},
+        {"a puller not to tap, waiting for a rope end", R"({"type": "RopePuller"})", "OUT OF ROPES"},
+        {"a torn puller", R"({"type": "RopePuller", "isTapToThrowRope": true, "isCut": true})", "OUT OF ROPES"},
+        {"a cart to steer", R"({"type": "PlayerInControl", "speed": 5, "minZ": -1, "maxZ": 1})", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEngine t(GameplayProject());
+        GameplayLevel level = FeelLevel(0);
+        level.extraObjects += std::string(R"(, {"name": "Extra", "position": [-20, 0, 0], "components": [)") +
+                              c.object + "]}";
+        StartLevel(t, level);
+        t.RunFrames(4 * 60);
+        EXPECT_EQ(On<LevelJudge>(t, "Feel")->verdict, c.verdict);
+    }
+}
+
+// Without pullers to place, the going-nowhere clock runs from the player's latest try: a touch
+// or a held direction starts it again, so a second attempt isn't cut short by the first.
+TEST(LevelJudge, WithoutPullersToPlaceTheLatestTryStartsTheStuckClockAgain) {
+    TestEngine t(GameplayProject());
+    GameplayLevel level = FeelLevel(0);
+    level.extraObjects += R"(, {"name": "Cart", "position": [-20, 0, 0], "components": [
+        {"type": "PlayerInControl", "speed": 0, "minZ": -1, "maxZ": 1}]})";
+    StartLevel(t, level);
+    LevelJudge* judge = On<LevelJudge>(t, "Feel");
+    t.RunFrames(3 * 60);
+    EXPECT_FALSE(judge->playerActed);  // only reading: no clock
+    Tap(t, {-20, 0, 10});
+    t.RunFrames(4 * 60);
+    Tap(t, {-20, 0, 10});  // the crate went nowhere for 4 s of the 5: the new touch starts again
+    t.RunFrames(4 * 60);
+    t.engine().Input().KeyDown("w");  // steering starts it again too
+    t.RunFrames(60);
+    t.engine().Input().KeyUp("w");
+    t.RunFrames(4 * 60);
+    EXPECT_EQ(judge->verdict, "");
+    t.RunFrames(80);
+    EXPECT_EQ(judge->verdict, "STUCK");
+}
+
 TEST(LevelJudge, JudgesNothingOnceTheLevelHasEnded) {
     TestEngine t(GameplayProject());
     StartLevel(t, FeelLevel(0));
