@@ -98,8 +98,11 @@ void LevelJudge::OnUpdate() {
     ObjectToPull* object = ObjectToPullManager::Current("LevelJudge");
     if (!object) return;
     Vec3 p = object->GetTransform().Position();
-    // A touch beginning (not the start tap: it began before play) or a direction held.
-    bool trying = !(Input().Axis() == Vec2{});
+    // A touch beginning (not the start tap: it began before play) or a new direction steered; a
+    // key held down for ever is one try, not a clock that never runs.
+    const Vec2 direction = Input().Axis();
+    bool trying = !(direction == Vec2{}) && !(direction == lastDirection_);
+    lastDirection_ = direction;
     for (const Touch& touch : Input().Touches()) trying = trying || touch.phase == TouchPhase::Began;
     playerActed = playerActed || trying;
 
@@ -125,8 +128,8 @@ void LevelJudge::OnUpdate() {
     }
     // The going-nowhere clock starts with the first rope (or, without pullers to place, the first
     // touch): the time before it is the player's own. Without pullers to place, every touch, and
-    // steering, is the player trying something new (another road, another drag): the clock
-    // starts again.
+    // every new direction, is the player trying something new (another road, another drag): the
+    // clock starts again.
     const bool noPullersToPlace = NoPullersToPlace();
     const bool stuckClockRuns = ropeThrown || (playerActed && noPullersToPlace);
     if (!stuckClockRuns || (trying && noPullersToPlace) || Distance(p, stuckAt_) > stuckRadius) {

@@ -7,17 +7,19 @@
 //     left to move it — no pullers to place, no pre-placed puller that can still throw or haul,
 //     no rope end still to drag, nothing the player steers — lost, `outOfRopesText`;
 //   - going nowhere (within `stuckRadius`: a tug-of-war wobbles) for `stuckTime` seconds after
-//     the first rope, whatever is left: lost, `stuckText` (0 turns this off). In a level without pullers to place
-//     (its pullers wait for their buttons, a rope end to drag, a cart to steer) the player's
-//     first touch starts this clock too, and every later touch (or steering) starts it again: a
-//     player pressing the wrong things there also gets an ending, one still trying isn't cut
-//     short. A player who hasn't touched anything is only reading: the level waits.
+//     the first rope, whatever is left: lost, `stuckText` (0 turns this off). In a level without
+//     pullers to place (its pullers wait for their buttons, a rope end to drag, a cart to steer)
+//     the player's first touch starts this clock too, and every later touch or new direction
+//     starts it again: a player pressing the wrong things there also gets an ending, one still
+//     trying isn't cut short. A player who hasn't touched anything is only reading: the level
+//     waits.
 //
 // It writes its text into the lost panel's title and raises GAME_OVER, only while the game is
 // active: the panels don't look at the state, so a judgement after another ending would show
 // both end panels.
 #include <string>
 
+#include "platform/core/Vec2.h"
 #include "platform/core/Vec3.h"
 #include "platform/scene/Component.h"
 
@@ -57,5 +59,6 @@ private:
     void Judge(const std::string& text);
 
     Vec3 stillAt_, stuckAt_;  // where the stillness and the going-nowhere began
+    Vec2 lastDirection_;      // the direction steered last frame
     bool hasAnchor_ = false;
 };

@@ -162,12 +162,10 @@ TEST(LevelJudge, WithoutPullersToPlaceTheLatestTryStartsTheStuckClockAgain) {
     t.RunFrames(4 * 60);
     Tap(t, {-20, 0, 10});  // the crate went nowhere for 4 s of the 5: the new touch starts again
     t.RunFrames(4 * 60);
-    t.engine().Input().KeyDown("w");  // steering starts it again too
-    t.RunFrames(60);
-    t.engine().Input().KeyUp("w");
-    t.RunFrames(4 * 60);
+    t.engine().Input().KeyDown("w");  // steering starts it again too, once: holding is one try
+    t.RunFrames(4 * 60 + 30);
     EXPECT_EQ(judge->verdict, "");
-    t.RunFrames(80);
+    t.RunFrames(60);
     EXPECT_EQ(judge->verdict, "STUCK");
 }
 
