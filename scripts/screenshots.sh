@@ -4,7 +4,8 @@
 # landscape 1280x720:
 #   start    the start panel of _Level0
 #   hauling  _Level1 while its solution hauls the heavy crate with two ropes, strained towards red
-#   cleared  the cleared panel after _Level0's solution wins
+#   cleared  the cleared panel a third of a second after _Level0's solution wins: confetti over
+#            the panel, the world behind it in slow motion
 # Usage: bash scripts/screenshots.sh [HAUL_FRAME]   (the frame of the hauling shot, default 445)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,12 +27,16 @@ shot() {  # name screen args...
   ./build/ropehaul --headless --screen "$screen" --data-dir "$work/data" --screenshot "$out/$name.png" "$@" >/dev/null
 }
 
+rm -rf "$work/data"
+clear=$(./build/ropehaul --headless --scene _Level0 --input levels/solutions/_Level0.win.jsonl --until LEVEL_CLEAR \
+  --data-dir "$work/data" | sed -n 's/^outcome: LEVEL_CLEAR at frame //p')
+
 for orientation in portrait:720x1280 landscape:1280x720; do
   o=${orientation%%:*} screen=${orientation#*:}
   shot "start-$o" "$screen" --scene _Level0 --frames 5
   # Solutions name UI elements and world points (click, tapWorld), so they play the same at
   # either screen size.
   shot "hauling-$o" "$screen" --scene _Level1 --input levels/solutions/_Level1.win.jsonl --frames "$haul"
-  shot "cleared-$o" "$screen" --scene _Level0 --input levels/solutions/_Level0.win.jsonl --until LEVEL_CLEAR
+  shot "cleared-$o" "$screen" --scene _Level0 --input levels/solutions/_Level0.win.jsonl --frames "$((clear + 20))"
 done
 ls -l "$out"
