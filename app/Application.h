@@ -25,3 +25,11 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, cons
 
 // The bundled levels folder (the source tree's levels/).
 std::string BundledLevelsDir();
+
+struct CommandLine;
+struct ProjectSettings;
+// The levels folder a command line names (--levels, else the bundled one), how messages name it
+// ("levels" for the bundled one), and its project file.
+std::string LevelsDirOf(const CommandLine& cl);
+std::string LevelsDisplayDirOf(const CommandLine& cl);
+ProjectSettings LoadProjectOf(const CommandLine& cl);

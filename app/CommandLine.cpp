@@ -60,6 +60,19 @@ std::string ParseScreen(CommandLine& cl, const std::string& v) {
     return {};
 }
 
+// A whole number from 1 to `most` into `out`.
+std::string ParseCount(const char* flag, long long most, std::optional<long long>& out, const std::string& v) {
+    long long n = 0;
+    if (!ParseInt(v, n) || n < 1 || n > most) {
+        return std::string(flag) + " needs a whole number from 1 to " + std::to_string(most) + ", got \"" + v + "\"";
+    }
+    out = n;
+    return {};
+}
+std::string ParseRuns(CommandLine& cl, const std::string& v) { return ParseCount("--runs", 1'000'000, cl.runs, v); }
+std::string ParseJobs(CommandLine& cl, const std::string& v) { return ParseCount("--jobs", 256, cl.jobs, v); }
+std::string ParseGrid(CommandLine& cl, const std::string& v) { return ParseCount("--grid", 64, cl.grid, v); }
+
 using CL = CommandLine;
 const Flag kFlags[] = {
     {.name = "--headless", .help = "no window, GPU or audio device; fixed frame time", .on = &CL::headless},
@@ -106,6 +119,26 @@ const Flag kFlags[] = {
     {.name = "--describe",
      .help = "print every component type with its fields and handler methods, and exit",
      .on = &CL::describe},
+    {.name = "--solve",
+     .value = "NAME",
+     .help = "search the level for solutions and rate it, instead of playing (levels/README.md)",
+     .text = &CL::solve},
+    {.name = "--runs", .value = "N", .help = "--solve: plays the search may spend (default 500)", .parse = ParseRuns},
+    {.name = "--jobs",
+     .value = "N",
+     .help = "--solve: processes playing at once (default: one a core)",
+     .parse = ParseJobs},
+    {.name = "--grid",
+     .value = "N",
+     .help = "--solve: tap grid cells across the ground's narrower side (default 8)",
+     .parse = ParseGrid},
+    {.name = "--heatmap",
+     .value = "FILE",
+     .help = "--solve: draw the first-tap heat map as a PNG",
+     .text = &CL::heatmap},
+    {.name = "--write-solution",
+     .help = "--solve: store the shortest win as solutions/LEVEL.win.jsonl",
+     .on = &CL::writeSolution},
     {.name = "--version", .help = "print the version and exit", .on = &CL::version},
     {.name = "--help", .help = "print this help and exit", .on = &CL::help},
     {.name = "-h", .on = &CL::help},

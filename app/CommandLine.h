@@ -29,6 +29,13 @@ struct CommandLine {
     bool screenSet = false;  // --screen was given (a recording's own screen doesn't override it)
     bool help = false;
     bool version = false;
+    // --solve LEVEL: search the level for solutions instead of playing it.
+    std::optional<std::string> solve;
+    std::optional<long long> runs;
+    std::optional<long long> jobs;
+    std::optional<long long> grid;
+    std::optional<std::string> heatmap;
+    bool writeSolution = false;
 
     // Empty error string on success.
     static CommandLine Parse(const std::vector<std::string>& args, std::string& error);

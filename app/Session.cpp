@@ -5,7 +5,6 @@
 #include <iostream>
 #include <limits>
 
-#include "common/EventManager.h"
 #include "common/LevelScenes.h"
 #include "platform/assets/AssetPaths.h"
 #include "platform/audio/SdlAudioDevice.h"
@@ -15,7 +14,6 @@
 #include "platform/runtime/Window.h"
 #include "platform/scene/LoadError.h"
 #include "platform/scene/Scene.h"
-#include "platform/scene/StateDump.h"
 #include "platform/services/DataDir.h"
 #include "platform/services/DataFolder.h"
 #include "platform/services/FileSettingsStore.h"
@@ -23,7 +21,6 @@
 #include "platform/services/MemorySettingsStore.h"
 
 namespace fs = std::filesystem;
-using VORLA_COMMON::EventManager;
 
 namespace {
 
@@ -66,16 +63,6 @@ void WarnAboutHeaderDifferences(const InputScript& script, const std::string& fi
     }
 }
 
-// The dump's top level with "ending" before the objects, where a reader looks first.
-Json WithEnding(const Json& dump, const Json& ending) {
-    Json out = Json::object();
-    for (auto it = dump.begin(); it != dump.end(); ++it) {
-        if (it.key() == "objects") out["ending"] = ending;
-        out[it.key()] = it.value();
-    }
-    return out;
-}
-
 bool WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
@@ -88,48 +75,39 @@ Session::Session(const CommandLine& cl, std::ostream& out, const ApplicationHook
     : cl_(cl),
       out_(out),
       hooks_(hooks),
-      outcome_(cl.until),
       frameDt_(cl.dt) {}
 
-Session::~Session() {
-    if (onRaised_.IsSet()) EventManager::OnEventRaised.Unsubscribe(onRaised_);
-}
+Session::~Session() = default;
 
-std::unique_ptr<Session> Session::Open(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks) {
-    if (cl.log && !Log::SetFile(*cl.log)) throw SessionError(2, "cannot open the log file " + *cl.log);
+void Session::UseDataRoot(const CommandLine& cl) {
     if (cl.dataRoot) SetDataRoot(*cl.dataRoot);
     if (!cl.levels && !IsDataRoot(DataRoot())) {
         throw SessionError(3, "the game's data (levels/project.json) is not in " + DataRoot() +
                                   "; give its folder with --data-root DIR or ROPEHAUL_DATA_ROOT");
     }
+}
+
+std::unique_ptr<Session> Session::Open(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks) {
+    if (cl.log && !Log::SetFile(*cl.log)) throw SessionError(2, "cannot open the log file " + *cl.log);
+    UseDataRoot(cl);
     std::unique_ptr<Session> s(new Session(cl, out, hooks));
 
-    s->levelsDir_ = cl.levels ? *cl.levels : BundledLevelsDir();
-    ProjectSettings project =
-        ProjectSettings::Load((fs::path(s->levelsDir_) / "project.json").string(),
-                              (fs::path(cl.levels ? s->levelsDir_ : "levels") / "project.json").string());
+    s->levelsDir_ = LevelsDirOf(cl);
+    ProjectSettings project = LoadProjectOf(cl);
     s->firstScene_ = cl.scene ? *cl.scene : project.startScene;
 
     if (cl.input) s->script_ = InputScript::Load(*cl.input);
     s->screen_ = s->script_ ? ScreenForReplay(cl, *s->script_) : cl.screen;
-    if (s->script_) {
-        s->player_.emplace(*s->script_);
-        s->player_->Validate();
-    }
 
     s->OpenDataStores();
     s->OpenPresentation();
-    s->engine_ = std::make_unique<Engine>(project, s->levelsDir_, *s->settings_, *s->analytics_);
+    s->play_ = std::make_unique<Playthrough>(project, s->levelsDir_, LevelsDisplayDirOf(cl), *s->settings_,
+                                             *s->analytics_, cl.until);
+    if (s->script_) s->play_->Play(*s->script_);
     s->CreateEngine();
-    s->TrackOutcome();
-
-    SceneManager& scenes = s->engine_->Scenes();
-    if (!scenes.SceneFileExists(s->firstScene_)) {
-        throw LoadError(scenes.SceneDisplayName(s->firstScene_) + ": no such scene in " + s->levelsDir_);
-    }
     if (s->script_) WarnAboutHeaderDifferences(*s->script_, s->firstScene_, *s->settings_);
     s->StartRecording();
-    scenes.LoadNow(s->firstScene_);
+    s->play_->Start(s->firstScene_);
 
     s->maxFrames_ = s->FrameLimit();
     s->pacer_ = std::make_unique<FramePacer>(s->presentation_.Shown() && !s->presentation_.VsyncOn());
@@ -175,31 +153,18 @@ void Session::OpenPresentation() {
 }
 
 void Session::CreateEngine() {
-    engine_->SetScreenSize(screen_);
+    Engine& engine = play_->GetEngine();
+    engine.SetScreenSize(screen_);
     if (windowed_) {
         // Sound with the window; the game plays on silently when no device opens.
         std::string why;
         if (auto device = SdlAudioDevice::Open(why)) {
-            engine_->SetAudioDevice(std::move(device));
+            engine.SetAudioDevice(std::move(device));
         } else {
             Log::Warning(why + ": playing without sound");
         }
     }
-    engine_->Scenes().SetDisplayDir(cl_.levels ? levelsDir_ : "levels");
-    // This frame's input, in the order it reaches the engine: the script's events, then the
-    // window's. The recording holds exactly that, so a replay applies the same calls.
-    engine_->onInput = [this] { FeedInput(); };
-    if (windowed_) engine_->onRender = [this](Scene& scene) { presentation_.Render(scene); };
-}
-
-void Session::TrackOutcome() {
-    onLoaded_ = Delegate<Scene&>::FromFunction([this](Scene&) { outcome_.SceneLoaded(); });
-    engine_->Scenes().OnSceneLoaded.Subscribe(onLoaded_);
-    onRaised_ = Delegate<EVENT_TYPE>::FromFunction([this](EVENT_TYPE type) {
-        outcome_.Raised(type, static_cast<long long>(engine_->Time().frameCount),
-                        Raiser::Now(engine_->ActiveScene(), player_ ? player_->Applying() : std::string()));
-    });
-    EventManager::OnEventRaised.Subscribe(onRaised_);
+    if (windowed_) engine.onRender = [this](Scene& scene) { presentation_.Render(scene); };
 }
 
 void Session::StartRecording() {
@@ -210,6 +175,10 @@ void Session::StartRecording() {
     header.levelNumber = settings_->GetInt(VORLA_COMMON::kLevelNumberKey);
     std::string why;
     if (!recorder_.Open(*cl_.record, header, why)) throw SessionError(1, why);
+    // The frame's input as it reached the engine: a replay applies the same calls.
+    play_->onFrameInput = [this](int64_t frame, float dt, const std::vector<ScriptEvent>& applied) {
+        recorder_.RecordFrame(frame, dt, applied);
+    };
 }
 
 // How long to run: --frames; else a recording ends where it was recorded (its last frame has a
@@ -221,41 +190,24 @@ long long Session::FrameLimit() const {
     return presentation_.Shown() ? std::numeric_limits<long long>::max() : kDefaultHeadlessFrames;
 }
 
-void Session::FeedInput() {
-    const int64_t frame = static_cast<int64_t>(engine_->Time().frameCount);
-    applied_.clear();
-    if (player_) {
-        player_->Apply(frame, *engine_);
-        for (const ScriptEvent* e : script_->EventsAt(frame)) applied_.push_back(*e);
-    }
-    for (ScriptEvent& e : presentation_.PollInput(frame)) {
-        ScriptPlayer::ApplyDeviceEvent(e, engine_->Input());
-        applied_.push_back(std::move(e));
-    }
-    if (cl_.record) recorder_.RecordFrame(frame, frameDt_, applied_);
-}
-
 bool Session::Step() {
     if (frame_ >= maxFrames_) return false;
     if (hooks_.beforeFrame) hooks_.beforeFrame(frame_);
-    frameDt_ = windowed_
-                   ? pacer_->NextFrameTime(1e-4f, std::min(1.0f, engine_->Project().maxDeltaTime), presentation_.Idle())
-                   : cl_.dt;
-    if (script_) {
-        if (auto recorded = script_->DtAt(frame_)) frameDt_ = *recorded;
-    }
-    if (player_) player_->ApplyPlayback(frame_, *engine_);
-    engine_->RunFrame(frameDt_);
+    frameDt_ = windowed_ ? pacer_->NextFrameTime(1e-4f, std::min(1.0f, play_->GetEngine().Project().maxDeltaTime),
+                                                 presentation_.Idle())
+                         : cl_.dt;
+    if (auto recorded = play_->RecordedDt()) frameDt_ = *recorded;
+    play_->RunFrame(frameDt_, presentation_.PollInput(frame_));
     if (windowed_) presentation_.Present();
     ++frame_;
-    return !outcome_.UntilHit() && !presentation_.QuitRequested() && frame_ < maxFrames_;
+    return !play_->Outcome().UntilHit() && !presentation_.QuitRequested() && frame_ < maxFrames_;
 }
 
 int Session::Finish() {
     if (cl_.record && !recorder_.Good()) throw SessionError(1, "cannot write the recording " + *cl_.record);
     WriteScreenshot();
     WriteDump();
-    out_ << outcome_.Line() << std::endl;
+    out_ << play_->Outcome().Line() << std::endl;
     return 0;
 }
 
@@ -264,7 +216,7 @@ void Session::WriteScreenshot() {
     if (!cl_.screenshot) return;
     std::string why;
     PixelImage image;
-    if (Scene* scene = engine_->ActiveScene()) image = presentation_.Capture(*scene, screen_, why);
+    if (Scene* scene = play_->ActiveScene()) image = presentation_.Capture(*scene, screen_, why);
     if (image.width == 0 || !WritePng(*cl_.screenshot, image, why)) {
         throw SessionError(1, "no screenshot: " + (why.empty() ? std::string("no scene") : why));
     }
@@ -272,8 +224,6 @@ void Session::WriteScreenshot() {
 
 void Session::WriteDump() {
     if (!cl_.dump) return;
-    Scene* scene = engine_->ActiveScene();
-    Json dump = scene ? DumpScene(*scene, engine_->Time().frameCount - 1, engine_->Time().time) : Json::object();
-    if (Json ending = outcome_.EndingJson(); !ending.is_null()) dump = WithEnding(dump, ending);
-    if (!WriteFile(*cl_.dump, PrettyJson(dump) + "\n")) throw SessionError(1, "cannot write the dump " + *cl_.dump);
+    if (!WriteFile(*cl_.dump, PrettyJson(play_->Dump()) + "\n"))
+        throw SessionError(1, "cannot write the dump " + *cl_.dump);
 }

@@ -14,17 +14,12 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
-#include "app/OutcomeTracker.h"
+#include "app/Playthrough.h"
 #include "app/Presentation.h"
-#include "app/ScriptPlayer.h"
-#include "common/EventType.h"
-#include "platform/core/Delegate.h"
 #include "platform/input/InputScript.h"
 #include "platform/runtime/FramePacer.h"
 #include "platform/runtime/InputRecorder.h"
 
-class Engine;
-class Scene;
 class IAnalyticsSink;
 class ISettingsStore;
 class DataFolder;
@@ -39,6 +34,8 @@ class Session {
 public:
     // Throws SessionError, LoadError (a bad project or scene) or ScriptError (a bad input script).
     static std::unique_ptr<Session> Open(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks);
+    // Takes --data-root; throws SessionError when the game's data can't be found.
+    static void UseDataRoot(const CommandLine& cl);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -53,10 +50,8 @@ private:
     void OpenDataStores();
     void OpenPresentation();
     void CreateEngine();
-    void TrackOutcome();
     void StartRecording();
     long long FrameLimit() const;
-    void FeedInput();
     void WriteScreenshot();
     void WriteDump();
 
@@ -67,19 +62,14 @@ private:
     std::string firstScene_;
     Vec2 screen_;
     std::optional<InputScript> script_;
-    std::optional<ScriptPlayer> player_;
     std::unique_ptr<DataFolder> dataFolder_;  // the stores below write through it
     std::unique_ptr<ISettingsStore> settings_;
     std::unique_ptr<IAnalyticsSink> analytics_;
     Presentation presentation_;
     bool windowed_ = false;
-    std::unique_ptr<Engine> engine_;
-    OutcomeTracker outcome_;
-    Delegate<Scene&> onLoaded_;
-    Delegate<EVENT_TYPE> onRaised_;
+    std::unique_ptr<Playthrough> play_;
     InputRecorder recorder_;
     std::unique_ptr<FramePacer> pacer_;
-    std::vector<ScriptEvent> applied_;  // this frame's input, as the recording holds it
     float frameDt_ = 0;
     long long frame_ = 0;
     long long maxFrames_ = 0;
