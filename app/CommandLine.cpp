@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/render/DebugDrawing.h"
+
 namespace {
 bool ParseInt(const std::string& s, long long& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -72,6 +74,13 @@ std::string ParseCount(const char* flag, long long most, std::optional<long long
 std::string ParseRuns(CommandLine& cl, const std::string& v) { return ParseCount("--runs", 1'000'000, cl.runs, v); }
 std::string ParseJobs(CommandLine& cl, const std::string& v) { return ParseCount("--jobs", 256, cl.jobs, v); }
 std::string ParseGrid(CommandLine& cl, const std::string& v) { return ParseCount("--grid", 64, cl.grid, v); }
+std::string ParseDebugDraw(CommandLine& cl, const std::string& v) {
+    std::string error;
+    auto categories = DebugDrawing::Parse(v, error);
+    if (!categories) return "--debug-draw: " + error;
+    cl.debugDraw = *categories;
+    return {};
+}
 
 using CL = CommandLine;
 const Flag kFlags[] = {
@@ -116,6 +125,10 @@ const Flag kFlags[] = {
      .value = "FILE",
      .help = "write a PNG of the last frame (needs a GL context)",
      .text = &CL::screenshot},
+    {.name = "--debug-draw",
+     .value = "LIST",
+     .help = "draw colliders,triggers,contacts,rays,ropes (or all) over the frame; F2-F6 toggle them",
+     .parse = ParseDebugDraw},
     {.name = "--describe",
      .help = "print every component type with its fields and handler methods, and exit",
      .on = &CL::describe},

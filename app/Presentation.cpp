@@ -64,7 +64,14 @@ std::vector<ScriptEvent> Presentation::PollInput(int64_t frame) {
     if (!input_) return {};
     std::vector<ScriptEvent> events = input_->Poll(frame, window_->Fit(), window_->Id());
     if (input_->TakeFullscreenToggle()) window_->ToggleFullscreen();
+    for (int key : input_->TakeToolKeys()) {
+        if (key >= 2 && key <= 6) renderer_->Debug().Toggle(static_cast<DebugDrawing::Category>(1u << (key - 2)));
+    }
     return events;
+}
+
+void Presentation::SetDebugDrawing(unsigned categories) {
+    if (renderer_) renderer_->Debug().categories = categories;
 }
 
 bool Presentation::QuitRequested() const { return input_ && input_->QuitRequested(); }

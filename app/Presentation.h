@@ -37,6 +37,10 @@ public:
     bool Idle() const;
     const std::string& RendererDescription() const;
 
+    // The debug drawing's categories (DebugDrawing), in the window and in captures. In the
+    // window F2 to F6 toggle colliders, triggers, contacts, rays and ropes.
+    void SetDebugDrawing(unsigned categories);
+
     // This frame's input events (window only; empty otherwise).
     std::vector<ScriptEvent> PollInput(int64_t frame);
     bool QuitRequested() const;

@@ -150,6 +150,7 @@ void Session::OpenPresentation() {
                                       "); try SDL_VIDEODRIVER=offscreen on Mesa");
         }
     }
+    presentation_.SetDebugDrawing(cl_.debugDraw);
 }
 
 void Session::CreateEngine() {

@@ -223,6 +223,10 @@ void SdlInputBackend::OnKey(const SDL_Event& ev) {
         if (ev.type == SDL_KEYDOWN && !ev.key.repeat) fullscreenToggle_ = true;
         return;
     }
+    if (sym >= SDLK_F1 && sym <= SDLK_F10) {
+        if (ev.type == SDL_KEYDOWN && !ev.key.repeat) toolKeys_.push_back(static_cast<int>(sym - SDLK_F1) + 1);
+        return;
+    }
     std::string name = KeyName(ev.key.keysym.sym);
     if (ev.type == SDL_KEYUP) {
         if (held_.erase(name)) KeyEvent(ScriptEvent::Kind::KeyUp, std::move(name));

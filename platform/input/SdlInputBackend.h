@@ -13,7 +13,8 @@
 //    InputState turns the direction keys held into the direction when no stick is deflected;
 //  - the game controller's left stick, with its dead zone applied, is the axis event (an event
 //    only when it changes);
-//  - F11 and Alt+Enter are the window's own (full screen on and off), never the game's keys;
+//  - F11 and Alt+Enter are the window's own (full screen on and off), and F1 to F10 the
+//    designer's tools', never the game's keys (so they are not recorded either);
 //  - losing the window's focus cancels the touches held and lets go of the keys held;
 //  - a touch that begins and ends within one frame (a quick click or tap) ends on the next
 //    frame, so the game always sees its Began frame, as with a script's "tap".
@@ -46,6 +47,8 @@ public:
     bool QuitRequested() const { return quit_; }
     // F11 or Alt+Enter was pressed since the last call: the window goes in or out of full screen.
     bool TakeFullscreenToggle() { return std::exchange(fullscreenToggle_, false); }
+    // The function keys F1 to F10 pressed since the last call, by number, in order.
+    std::vector<int> TakeToolKeys() { return std::exchange(toolKeys_, {}); }
 
     // Radial dead zone of the stick, as a fraction of full travel.
     static constexpr float kDeadZone = 0.2f;
@@ -69,6 +72,7 @@ private:
     int64_t frame_ = 0;
     bool quit_ = false;
     bool fullscreenToggle_ = false;
+    std::vector<int> toolKeys_;
     bool mouseDown_ = false;
     bool focused_ = true;
     std::map<int64_t, int> fingers_;                              // SDL finger id -> touch id

@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <numbers>
@@ -172,6 +173,9 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderInfo> colliderInfos;
     uint32_t nextId = 1;
     int64_t steps = 0;
+    // A ring of the latest ray casts: Raycast is a query, so remembering them changes nothing.
+    mutable std::array<PhysicsWorld::CastRay, PhysicsWorld::kRecentRays> rays{};
+    mutable size_t raysCast = 0;
 
     explicit Impl(Scene& s) : scene(s), project(s.GetEngine().Project()), events(s) {
         world = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &configuration);
@@ -729,7 +733,31 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
         h.rigidbody = info.rigidbody;
         best = h;
     }
+    const float shown = std::min(best ? best->distance : maxDistance, kShownRayLength);
+    impl_->rays[impl_->raysCast++ % kRecentRays] = {r.origin, r.GetPoint(shown), best.has_value(), impl_->steps};
     return best;
+}
+
+std::vector<PhysicsWorld::CastRay> PhysicsWorld::RecentRays() const {
+    std::vector<CastRay> out;
+    const size_t kept = std::min(impl_->raysCast, kRecentRays);
+    for (size_t i = impl_->raysCast - kept; i < impl_->raysCast; ++i) {
+        const CastRay& ray = impl_->rays[i % kRecentRays];
+        if (ray.step + kRecentRaySteps >= impl_->steps) out.push_back(ray);
+    }
+    return out;
+}
+
+void PhysicsWorld::ContactPoints(std::vector<Vec3>& out) const {
+    btDispatcher* dispatcher = impl_->world->getDispatcher();
+    for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
+        const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+        if (!manifold->getBody0()->hasContactResponse() || !manifold->getBody1()->hasContactResponse()) continue;
+        for (int i = 0; i < manifold->getNumContacts(); ++i) {
+            const btManifoldPoint& p = manifold->getContactPoint(i);
+            if (p.getDistance() <= 0.0f) out.push_back(FromBt(p.getPositionWorldOnB()));
+        }
+    }
 }
 
 const std::vector<ColliderInfo>& PhysicsWorld::Colliders() {

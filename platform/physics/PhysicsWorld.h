@@ -76,6 +76,21 @@ public:
     };
     void ImmovableContacts(const Rigidbody& body, std::vector<ImmovableContact>& out) const;
 
+    // The ray casts of the last kRecentRaySteps steps (about half a second) (at most kRecentRays of them), oldest
+    // first, for debug drawing: where each started, where it stopped (its hit or its end, capped
+    // at kShownRayLength) and whether it hit.
+    struct CastRay {
+        Vec3 from, to;
+        bool hit = false;
+        int64_t step = 0;
+    };
+    static constexpr int64_t kRecentRaySteps = 30;
+    static constexpr size_t kRecentRays = 64;
+    static constexpr float kShownRayLength = 200.0f;
+    std::vector<CastRay> RecentRays() const;
+    // Where solid colliders touch after the last step, world points (debug drawing).
+    void ContactPoints(std::vector<Vec3>& out) const;
+
     // Fixed steps taken so far.
     int64_t StepCount() const;
     Scene& GetScene() const;

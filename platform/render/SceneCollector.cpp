@@ -74,6 +74,7 @@ void SceneCollector::Collect(Scene& scene, Vec2 screenSize, RenderList& out) {
         CollectWorldUnlit(scene, out);
     }
     CollectUi(scene, out);
+    debug.Collect(scene, out);
 }
 
 // [SECTION] Meshes

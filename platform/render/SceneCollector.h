@@ -17,9 +17,11 @@
 //   SpriteRenderer      a textured (or plain) quad in its object's xy plane
 //   ParticleSystem      one camera-facing soft disc per particle
 //   CharacterRig        nothing of its own: its parts are MeshRenderers
+//   DebugDrawing        what its categories show, over everything (off unless asked for)
 //   Canvas draw list    UI rectangles (panels, images with sprites, buttons in their pressed
 //                       look, progress bars and their fills) and text runs, in draw order
 #include "platform/core/Vec2.h"
+#include "platform/render/DebugDrawing.h"
 #include "platform/render/RenderList.h"
 
 class Scene;
@@ -27,6 +29,8 @@ class Scene;
 class SceneCollector {
 public:
     void Collect(Scene& scene, Vec2 screenSize, RenderList& out);
+
+    DebugDrawing debug;
 
     // A root whose meshes span more than this across (world units) is ground, not a thing.
     static constexpr float kMaxShadowCasterSize = 14.0f;

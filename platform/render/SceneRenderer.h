@@ -34,6 +34,7 @@ public:
     // Waits until the GPU has finished what was drawn (timing).
     void Finish();
     const RenderList& List() const { return list_; }
+    DebugDrawing& Debug() { return collector_.debug; }
     const RenderStats& LastStats() const { return gl_->LastStats(); }
     const std::string& Description() const { return gl_->Description(); }
 

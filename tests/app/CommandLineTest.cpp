@@ -81,8 +81,8 @@ TEST(CommandLine, HelpListsEveryFlagOnceOnItsOwnLine) {
         EXPECT_EQ(std::count(flags.begin(), flags.end(), flag), 0) << flag;
         flags.push_back(flag);
         // A good value for each kind of value the help names.
-        const std::map<std::string, std::string> good{{"NAME", "x"}, {"N", "5"},   {"S", "0.5"},    {"EVENT", "end"},
-                                                      {"FILE", "f"}, {"DIR", "d"}, {"WxH", "64x64"}};
+        const std::map<std::string, std::string> good{{"NAME", "x"}, {"N", "5"},   {"S", "0.5"},     {"EVENT", "end"},
+                                                      {"FILE", "f"}, {"DIR", "d"}, {"WxH", "64x64"}, {"LIST", "all"}};
         std::vector<std::string> args{flag};
         if (auto it = good.find(value); it != good.end()) args.push_back(it->second);
         std::string error;
