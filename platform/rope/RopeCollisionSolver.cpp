@@ -155,7 +155,7 @@ void RopeCollisionSolver::FindContacts(float dt, float margin, const RopeParticl
     }
 }
 
-void RopeCollisionSolver::SolveContacts(const RopeStepContext& ctx, float maxDepenetration) {
+void RopeCollisionSolver::SolveContacts(const RopeStepContext& ctx, float maxDepenetration, bool friction) {
     RopeParticles& P = ctx.particles;
     RopeBodies& B = ctx.bodies;
     const float maxDrift = maxDepenetration * ctx.h;
@@ -190,6 +190,7 @@ void RopeCollisionSolver::SolveContacts(const RopeStepContext& ctx, float maxDep
         P.previousPositions[k] += hit.normal * drift;
         P.predictedPositions[k] += hit.normal * drift;
         body.ApplyPositionImpulse(hit.normal * -dl, r);
+        if (!friction) continue;
 
         // Friction against the surface's own motion over this substep.
         Vec3 surface = still ? Vec3{} : body.PointWorld(local) - surfaceBefore;

@@ -53,7 +53,11 @@ public:
     // rope's swept bounds.
     void FindCandidates(float dt, float margin, const RopeParticles& particles, const std::vector<RopeRange>& ropes,
                         const RopeBodies& bodies, const std::vector<RopeStepPin>& pins, bool pairs);
-    void SolveContacts(const RopeStepContext& ctx, float maxDepenetration);
+    // Keeps every candidate particle out of its shape; `friction` also cancels its sliding. The
+    // solver runs it twice a substep: with friction on the prediction, and without after the
+    // chains (which would otherwise pull a loaded rope back inside), so friction is charged once
+    // and against the motion, not against the rope's own tension.
+    void SolveContacts(const RopeStepContext& ctx, float maxDepenetration, bool friction);
     void SolvePairs(RopeParticles& particles);
     int ContactCandidateCount() const { return static_cast<int>(contacts_.size()); }
     int PairCandidateCount() const { return static_cast<int>(pairs_.size()); }

@@ -22,6 +22,9 @@ struct RopeConstraintData {
     std::vector<float> linkImpulse;  // sum over the step, N·s
     std::vector<Bend> bends;
     std::vector<float> bendLambda;
+    // After a tear the links start at their torn lengths and shrink back to the elements' rest
+    // lengths over some steps (RopeSolver::RelaxTornLinks), so the halves don't spring back.
+    bool relaxing = false;
     int easedLink = -1;       // the link whose rest length change is being eased in
     float easedDelta = 0.0f;  // how much of the change the solver has still to apply, metres
     float easedStep = 0.0f;   // how much of it this step applies

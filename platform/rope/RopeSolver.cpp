@@ -118,7 +118,37 @@ const RopeSolver::Member* RopeSolver::Find(const Rope& rope) const {
 int RopeSolver::RebuildConstraints(const Rope& rope) {
     Member* m = Find(rope);
     if (!m) return 0;
-    return m->constraints.Build(rope.Elements(), particles_, m->id);
+    RopeConstraintData& c = m->constraints;
+    const int piecesBefore = c.PieceCount();
+    if (c.relaxing) relaxingLinks_ = c.links;
+    const int dropped = c.Build(rope.Elements(), particles_, m->id);
+    if (c.relaxing) {
+        // Still letting go of an earlier tear: the links that remain keep their relaxing lengths.
+        size_t o = 0;
+        for (RopeElement& link : c.links) {
+            size_t found = o;
+            while (found < relaxingLinks_.size() && (relaxingLinks_[found].particle1 != link.particle1 ||
+                                                     relaxingLinks_[found].particle2 != link.particle2)) {
+                ++found;
+            }
+            if (found == relaxingLinks_.size()) continue;
+            link.restLength = std::max(link.restLength, relaxingLinks_[found].restLength);
+            o = found + 1;
+        }
+    }
+    if (c.PieceCount() > piecesBefore && piecesBefore > 0) {
+        // Torn: what the rope was stretched by is let go of gradually. Projected back to their rest
+        // lengths at once, the stretched halves would spring into coils and fling what they hold.
+        for (RopeElement& link : c.links) {
+            const float length = Distance(particles_.positions[static_cast<size_t>(link.particle1)],
+                                          particles_.positions[static_cast<size_t>(link.particle2)]);
+            if (length > link.restLength) {
+                link.restLength = length;
+                c.relaxing = true;
+            }
+        }
+    }
+    return dropped;
 }
 
 int RopeSolver::PieceCount(const Rope& rope) const {
@@ -160,13 +190,17 @@ void RopeSolver::Step(float dt, RopeBodies& bodies) {
         const RopeStepContext ctx{particles_, bodies, pins_, h};
         Integrate(h);
         AlignPinnedParticles(bodies);
-        collisions_.SolveContacts(ctx, maxDepenetration);
+        collisions_.SolveContacts(ctx, maxDepenetration, true);
         if (particleCollisions) collisions_.SolvePairs(particles_);
         // Bending is soft: once per step is enough (XPBD compliance makes its stiffness independent
         // of how often it is projected).
         if (s == 0) SolveBending(dt);
         SolvePins(ctx);
         SolveChains(ctx);
+        // Again after the chains and attachments, which pull loaded particles straight towards
+        // their pins and so back into whatever the rope bends round: this pass has the last word,
+        // so a rope wraps a peg and slides over an edge instead of cutting through.
+        collisions_.SolveContacts(ctx, 0.0f, false);
         SolveBodyContacts(bodies);
         UpdateVelocities(h);
         for (RopeBody& b : bodies.bodies) b.EndSubstep(h);
@@ -193,10 +227,47 @@ void RopeSolver::Prepare(float dt, RopeBodies& bodies) {
         std::fill(c.bendLambda.begin(), c.bendLambda.end(), 0.0f);
     }
     if (topologyDirty_) RebuildSimulated();
+    RelaxTornLinks(dt);
     GatherPins(bodies);
     SettleFreshPins(bodies);
     for (RopeBody& b : bodies.bodies) b.BeginStep();
     collisions_.FindCandidates(dt, collisionMargin, particles_, ranges_, bodies, pins_, particleCollisions);
+}
+
+void RopeSolver::RelaxTornLinks(float dt) {
+    // Each piece of a torn rope shrinks back by at most restLengthEaseSpeed·dt a step, spread over
+    // its links by how much each was stretched.
+    for (size_t r = 0; r < ropes_.size(); ++r) {
+        RopeConstraintData& c = ropes_[r].constraints;
+        if (!c.relaxing) continue;
+        const std::vector<RopeElement>& elements = stepRopes_[r]->Elements();
+        size_t e = 0;
+        auto targetOf = [&](const RopeElement& link) {
+            while (e < elements.size() &&
+                   (elements[e].particle1 != link.particle1 || elements[e].particle2 != link.particle2)) {
+                ++e;
+            }
+            return e < elements.size() ? std::min(link.restLength, elements[e].restLength) : link.restLength;
+        };
+        bool left = false;
+        for (int k = 0; k < c.PieceCount(); ++k) {
+            const int first = c.pieceStart[static_cast<size_t>(k)], end = c.PieceEnd(k);
+            float excess = 0.0f;
+            const size_t from = e;
+            for (int j = first; j < end; ++j)
+                excess += c.links[static_cast<size_t>(j)].restLength - targetOf(c.links[static_cast<size_t>(j)]);
+            if (!(excess > 0.0f)) continue;
+            const float share = std::min(1.0f, restLengthEaseSpeed * dt / excess);
+            e = from;
+            for (int j = first; j < end; ++j) {
+                RopeElement& link = c.links[static_cast<size_t>(j)];
+                const float target = targetOf(link);
+                link.restLength = share >= 1.0f ? target : link.restLength - (link.restLength - target) * share;
+            }
+            left = left || share < 1.0f;
+        }
+        c.relaxing = left;
+    }
 }
 
 void RopeSolver::GatherPins(RopeBodies& bodies) {

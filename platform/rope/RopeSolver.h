@@ -35,9 +35,11 @@
 // for 10 g particles under 1 kN). The attachments give the same hold on a load at no such risk.
 //
 // Stages of a step, in order:
-//   Prepare      gather pins (fold rigid pins into chain nodes), find collider and particle-pair candidates
+//   Prepare      relax torn links, gather pins (fold rigid pins into chain nodes), find collider and
+//                particle-pair candidates
 //   per substep  Integrate → AlignPinned → Contacts → ParticlePairs → Bending (first substep) → Pins →
-//                Chains → BodyContacts (bodies kept out of walls) → Velocities
+//                Chains → Contacts again (no friction: the last word, so a loaded rope wraps what it
+//                bends round) → BodyContacts (bodies kept out of walls) → Velocities
 //   Finish       rope tensions and pin forces (mean over the step), broken pins, sleeping particles
 //
 // Steady state allocates nothing: every buffer keeps its capacity from step to step.
@@ -123,6 +125,7 @@ private:
     const Member* Find(const Rope& rope) const;
 
     void Prepare(float dt, RopeBodies& bodies);
+    void RelaxTornLinks(float dt);
     void GatherPins(RopeBodies& bodies);
     void SettleFreshPins(const RopeBodies& bodies);
     void Integrate(float h);
@@ -149,6 +152,7 @@ private:
     std::vector<Rope*> stepRopes_;  // ropes_[r].rope this step
     std::vector<RopeCollisionSolver::RopeRange> ranges_;
     std::vector<RopeStepPin> pins_;
+    std::vector<RopeElement> relaxingLinks_;  // RebuildConstraints scratch
     RopeChainSolver chains_;
     RopeCollisionSolver collisions_;
 };

@@ -52,11 +52,19 @@ struct LevelsCopy {
 class SolverOnLevel : public ::testing::TestWithParam<std::string> {};
 }  // namespace
 
+// Plays the search may spend on a level: 150, more where the ropes wrap the wall a win goes
+// round (the colour buttons' first wins come after about 300 plays, the cart's after about 200).
+std::string RunsFor(const std::string& level) {
+    if (level == "_Level3") return "400";
+    if (level == "_Level7") return "250";
+    return "150";
+}
+
 TEST_P(SolverOnLevel, FindsAWinAndPlacementsThatDontWin) {
     const std::string level = GetParam();
     LevelsCopy levels;
-    Ran solve = Ropehaul({"--solve", level, "--levels", levels.Path(), "--runs", "150", "--grid", "4", "--jobs", "2",
-                          "--write-solution", "--heatmap", levels.dir.File("map.png")});
+    Ran solve = Ropehaul({"--solve", level, "--levels", levels.Path(), "--runs", RunsFor(level), "--grid", "4",
+                          "--jobs", "2", "--write-solution", "--heatmap", levels.dir.File("map.png")});
     ASSERT_EQ(solve.code, 0) << solve.err;
     EXPECT_GT(Count(solve.out, "wins"), 0) << solve.out;
     EXPECT_GT(Count(solve.out, "losses") + Count(solve.out, "stalls"), 0) << solve.out;

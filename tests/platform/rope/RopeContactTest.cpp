@@ -1,0 +1,132 @@
+// Contacts that hold whatever pulls on the rope: a rope hauled around a peg wraps it and the load
+// follows the wrapped path; a rope dragged over a box's edge slides over it. After every step no
+// particle is inside a collider by more than a quarter of the rope's thickness.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/physics/Rigidbody.h"
+#include "tests/platform/rope/RopeFixture.h"
+
+using namespace ropetest;
+
+namespace {
+
+struct SolverCase {
+    const char* name;
+    const char* solver;  // RopeSolver component fields
+    // Whether the rope carries the load round the obstacle. Without the attachments one sweep a
+    // substep doesn't carry a 10 kg load through 50 to 80 light particles (the rope stretches
+    // instead), but the contacts still hold.
+    bool carriesTheLoad;
+};
+
+const SolverCase kSolvers[] = {
+    {"defaults", R"({"type": "RopeSolver"})", true},
+    {"eight substeps, one sweep", R"({"type": "RopeSolver", "substeps": 8, "distanceIterations": 1})", true},
+    {"one sweep, no attachments",
+     R"({"type": "RopeSolver", "substeps": 8, "distanceIterations": 1, "damping": 0.2, "longRangeAttachments": false})",
+     false},
+};
+
+// Deepest penetration into a vertical capsule (axis along y through `axis`), over the rope's
+// unpinned particles.
+float DeepestIntoPeg(const Rope& rope, Vec3 axis, float pegRadius) {
+    float deepest = 0.0f;
+    for (int k = 1; k + 1 < rope.ActiveParticleCount(); ++k) {
+        Vec3 p = ParticlePosition(rope, k);
+        float d = std::hypot(p.x - axis.x, p.z - axis.z) - pegRadius - rope.blueprint.thickness;
+        deepest = std::max(deepest, -d);
+    }
+    return deepest;
+}
+
+// Deepest penetration into an axis-aligned box.
+float DeepestIntoBox(const Rope& rope, Vec3 centre, Vec3 half) {
+    float deepest = 0.0f;
+    for (int k = 1; k + 1 < rope.ActiveParticleCount(); ++k) {
+        Vec3 p = ParticlePosition(rope, k) - centre;
+        Vec3 q{std::fabs(p.x) - half.x, std::fabs(p.y) - half.y, std::fabs(p.z) - half.z};
+        float outside = Vec3{std::max(q.x, 0.0f), std::max(q.y, 0.0f), std::max(q.z, 0.0f)}.Length();
+        float inside = std::min(std::max(q.x, std::max(q.y, q.z)), 0.0f);
+        float d = outside + inside - rope.blueprint.thickness;
+        deepest = std::max(deepest, -d);
+    }
+    return deepest;
+}
+
+}  // namespace
+
+TEST(RopeContact, HauledAroundAPegTheRopeWrapsItAndTheLoadFollows) {
+    for (const SolverCase& s : kSolvers) {
+        SCOPED_TRACE(s.name);
+        TestEngine t;
+        // The rope lies on the ground just south of a peg; the holder then walks north, so the
+        // rope bends round the peg and drags the box towards it.
+        Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [)" + std::string(s.solver) + R"(]},
+            {"name": "Ground", "position": [0, -0.5, 0], "scale": [60, 1, 60], "components": [{"type": "BoxCollider", "friction": 0.5}]},
+            {"name": "Peg", "position": [0, 1, 0], "components": [{"type": "CapsuleCollider", "radius": 0.25, "height": 3}]},
+            {"name": "Holder", "position": [-8, 0.1, -0.5], "components": [{"type": "Rigidbody", "isKinematic": true},
+                {"type": "RopeCollider"}, {"type": "RopeTestMover", "velocity": [0, 0, 2]}]}, )" +
+                              BoxJson("Box", {8.5f, 0.5f, -0.5f}, 10.0f, 1.0f,
+                                      R"(, "freezeRotationX": true, "freezeRotationY": true, "freezeRotationZ": true)",
+                                      0.5f) +
+                              "]}");
+        RopeSetup setup;
+        setup.a = {-8, 0.1f, -0.5f};
+        setup.b = {8, 0.1f, -0.5f};
+        setup.particles = 81;
+        setup.start = scene.FindObject("Holder")->GetComponent<RopeCollider>();
+        setup.end = scene.FindObject("Box")->GetComponent<RopeCollider>();
+        setup.endOffset = {-0.5f, -0.4f, 0};
+        Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
+        auto* box = scene.FindObject("Box")->GetComponent<Rigidbody>();
+        float deepest = 0.0f;
+        for (int i = 0; i < 250; ++i) {
+            t.RunFrame(kDt);
+            deepest = std::max(deepest, DeepestIntoPeg(rope, {0, 0, 0}, 0.25f));
+        }
+        EXPECT_LE(deepest, 0.25f * setup.thickness);
+        EXPECT_TRUE(AllFinite(rope));
+        if (!s.carriesTheLoad) continue;
+        // The box came towards the peg along the rope's last leg, and stayed on its side of it.
+        EXPECT_LT(box->Position().x, 5.0f);
+        EXPECT_GT(box->Position().x, 0.25f + 0.5f);
+    }
+}
+
+TEST(RopeContact, DraggedOverAnEdgeTheRopeSlidesOverIt) {
+    for (const SolverCase& s : kSolvers) {
+        SCOPED_TRACE(s.name);
+        TestEngine t;
+        // A table 4 m across and 2 m high; the box hangs beside its right edge, the holder pulls
+        // the rope across the top to the left.
+        Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [)" + std::string(s.solver) + R"(]},
+            {"name": "Table", "position": [0, 1, 0], "scale": [4, 2, 4], "components": [{"type": "BoxCollider", "friction": 0.3}]},
+            {"name": "Holder", "position": [-1.5, 2.2, 0], "components": [{"type": "Rigidbody", "isKinematic": true},
+                {"type": "RopeCollider"}, {"type": "RopeTestMover", "velocity": [-1, 0, 0]}]}, )" +
+                              BoxJson("Box", {3.0f, 1.7f, 0.0f}, 10.0f) + "]}");
+        RopeSetup setup;
+        setup.a = {-1.5f, 2.2f, 0};
+        setup.b = {3, 2.2f, 0};
+        setup.particles = 46;
+        setup.start = scene.FindObject("Holder")->GetComponent<RopeCollider>();
+        setup.end = scene.FindObject("Box")->GetComponent<RopeCollider>();
+        setup.endOffset = {0, 0.5f, 0};
+        Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
+        auto* box = scene.FindObject("Box")->GetComponent<Rigidbody>();
+        float deepest = 0.0f;
+        for (int i = 0; i < 150; ++i) {
+            t.RunFrame(kDt);
+            deepest = std::max(deepest, DeepestIntoBox(rope, {0, 1, 0}, {2, 1, 2}));
+        }
+        EXPECT_LE(deepest, 0.25f * setup.thickness);
+        EXPECT_TRUE(AllFinite(rope));
+        if (!s.carriesTheLoad) continue;
+        // Hauled up the table's side and over its edge as the rope slid over it.
+        EXPECT_GT(box->Position().y, 2.0f);
+        EXPECT_LT(box->Position().x, 2.0f);
+    }
+}
