@@ -13,6 +13,7 @@ namespace VORLA_CONTROLS {
 REGISTER_COMPONENT(DragAlongPlane)
 
 InstanceRef<DragAlongPlane> DragAlongPlane::Instance;
+Channel<> DragAlongPlane::OnDragStarted;
 
 void DragAlongPlane::Reflect(TypeBuilder<DragAlongPlane>& type) {
     type.Doc("Drag its object with the pointer across the drag plane (an object named \"DragPlane\" with a collider): "
@@ -51,6 +52,7 @@ void DragAlongPlane::OnPointerDown() {
     if (!GameStateManager::IsGameActive("DragAlongPlane")) return;
     FollowingCursor = true;
     SetLayers(IgnoreRaycastLayer, DefaultLayer);
+    OnDragStarted.Raise();
 }
 
 void DragAlongPlane::OnPointerUp() {

@@ -11,6 +11,8 @@
 //
 // Press and release count only while the game is active: a release after the level ended leaves
 // the drag on (the object just stops following); StopDragging ends it whatever the state.
+// OnDragStarted tells listeners (the tap feedback) that a press took hold of the object.
+#include "platform/core/Channel.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/InstanceRef.h"
 
@@ -22,6 +24,8 @@ class DragAlongPlane : public Component {
 public:
     static void Reflect(TypeBuilder<DragAlongPlane>& type);
     static InstanceRef<DragAlongPlane> Instance;
+    using DragStarted = Delegate<>;
+    static Channel<> OnDragStarted;
 
     static constexpr float kRayLength = 1000.0f;
     static constexpr const char* kDragPlaneName = "DragPlane";

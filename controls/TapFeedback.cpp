@@ -4,6 +4,7 @@
 
 #include "common/GameStateManager.h"
 #include "common/SoundManager.h"
+#include "controls/DragAlongPlane.h"
 #include "gameplay/LevelData.h"
 #include "gameplay/RopeHolder.h"
 #include "gameplay/RopePullerMain.h"
@@ -22,8 +23,9 @@ namespace VORLA_CONTROLS {
 REGISTER_COMPONENT(TapFeedback)
 
 void TapFeedback::Reflect(TypeBuilder<TapFeedback>& type) {
-    type.Doc("Answers every tap during play that places no puller and throws no rope (a rock, no pullers left, the cut "
-             "button held) and isn't on the interface: plays clip through SoundManager and shows mark at the tap for "
+    type.Doc("Answers every tap during play that places no puller, throws no rope and takes hold of no draggable "
+             "rope end (a rock, no pullers left, the cut button held) and isn't on the interface: plays clip through "
+             "SoundManager and shows mark at the tap for "
              "markTime seconds, popping in and fading.");
     type.Field("mark", &TapFeedback::mark, "object shown at a refused tap (a red cross)");
     type.Field("clip", &TapFeedback::clip, "sound of a refused tap");
@@ -37,6 +39,7 @@ void TapFeedback::Reflect(TypeBuilder<TapFeedback>& type) {
 void TapFeedback::OnCreate() {
     subscriptions_.Add(LevelData::OnPullerCreated, LevelData::PullerCreated::Bind<&TapFeedback::PullerCreated>(this));
     subscriptions_.Add(RopeHolder::OnAddedRope, RopeHolder::AddedRope::Bind<&TapFeedback::AddedRope>(this));
+    subscriptions_.Add(DragAlongPlane::OnDragStarted, DragAlongPlane::DragStarted::Bind<&TapFeedback::Answered>(this));
 }
 
 void TapFeedback::AddedRope(Vec3, Ref<SceneObject> holder) {

@@ -2,9 +2,9 @@
 // TapFeedback: every tap during play gets an answer. The touch controls place a puller where
 // they can and stay silent where they can't (a rock, no pullers left, the cut button held); this
 // component listens to the same touches and, after every frame's updates, answers each tap that
-// ended without placing a puller or throwing a rope, and not on the interface: a short buzz
-// (through the SoundManager) and a red mark at the tap that pops in and fades, on whatever the
-// tap hit or on the ground's plane.
+// ended without placing a puller, throwing a rope or taking hold of a rope end to drag, and not
+// on the interface: a short buzz (through the SoundManager) and a red mark at the tap that pops
+// in and fades, on whatever the tap hit or on the ground's plane.
 #include <vector>
 
 #include "platform/audio/AudioClip.h"

@@ -167,6 +167,8 @@ TEST(LevelTaps, EveryTapGetsTheAnswerItsSpotPromises) {
         {"_Level4", "a second tap on the same spot", {{0, 0, -20}, {0, 0, -20}}, 2, 0},
         {"_Level5", "the goal zone", {{0, 0, 0}}, 1, 0},
         {"_Level5", "a spinner", {{-13, 1.5f, 6}}, 0, 1},
+        {"_Level6", "the ground, with no pullers to place", {{-6, 0, -4}}, 0, 1},
+        {"_Level6", "the rope end, taken hold of", {{3, 0.3f, -9}}, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + ": " + c.what);
