@@ -55,8 +55,8 @@ class SolverOnLevel : public ::testing::TestWithParam<std::string> {};
 // Plays the search may spend on a level: 150, more where the ropes wrap the wall a win goes
 // round (the colour buttons' first wins come after about 300 plays, the cart's after about 200).
 std::string RunsFor(const std::string& level) {
-    if (level == "_Level3") return "400";
-    if (level == "_Level7") return "250";
+    if (level == "_Level7") return "400";
+    if (level == "_Level6") return "250";
     return "150";
 }
 

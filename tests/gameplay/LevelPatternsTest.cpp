@@ -162,13 +162,13 @@ TEST(LevelTaps, EveryTapGetsTheAnswerItsSpotPromises) {
         {"_Level1", "on a puller just placed", {{0, 0, -12}, {0, 0, -12}}, 2, 0},
         {"_Level1", "a rock", {{11, 3, 18}}, 0, 1},
         {"_Level2", "twice on one spot", {{0, 0, 0}, {0, 0, 0}}, 2, 0},
-        {"_Level3", "the ground, with no pullers to place", {{0, 0, 10}}, 0, 1},
+        {"_Level3", "the ground, with no pullers to place", {{-6, 0, -4}}, 0, 1},
+        {"_Level3", "the rope end, taken hold of", {{3, 0.3f, -9}}, 0, 0},
         {"_Level4", "the goal zone", {{0, 0, -3}}, 1, 0},
         {"_Level4", "a second tap on the same spot", {{0, 0, -20}, {0, 0, -20}}, 2, 0},
         {"_Level5", "the goal zone", {{0, 0, 0}}, 1, 0},
         {"_Level5", "a spinner", {{-13, 1.5f, 6}}, 0, 1},
-        {"_Level6", "the ground, with no pullers to place", {{-6, 0, -4}}, 0, 1},
-        {"_Level6", "the rope end, taken hold of", {{3, 0.3f, -9}}, 0, 0},
+        {"_Level7", "the ground, with no pullers to place", {{0, 0, 10}}, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + ": " + c.what);
