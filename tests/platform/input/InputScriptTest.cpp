@@ -69,6 +69,8 @@ TEST(InputScript, ParsesEveryEventKindWithCommentsAndAHeader) {
 }
 
 TEST(InputScript, MalformedLinesNameTheirLine) {
+    std::string deepArg = R"({"frame": 1, "call": {"object": "A", "component": "B", "method": "C", "arg": )";
+    deepArg.append(100, '[').append(100, ']').append("}}");
     struct Case {
         std::string text;
         const char* message;
@@ -98,9 +100,7 @@ TEST(InputScript, MalformedLinesNameTheirLine) {
         {"{\"frame\": 1, \"tapWorld\": [0, 0, -2e6]}", "x.jsonl:1: tapWorld must be a number from -1000000"},
         {"\n{\"frame\": 1, \"tap\": [1e309, 0]}", "x.jsonl:2: not valid JSON (the number 1e309 is out of range)"},
         {"{\"frame\": 1, \"axis\": [0, 1.5]}", "x.jsonl:1: axis must be a number from -1 to 1"},
-        {"{\"frame\": 1, \"call\": {\"object\": \"A\", \"component\": \"B\", \"method\": \"C\", \"arg\": " +
-             std::string(100, '[') + std::string(100, ']') + "}}",
-         "x.jsonl:1: not valid JSON (arrays and objects nest more than 100 deep)"},
+        {deepArg, "x.jsonl:1: not valid JSON (arrays and objects nest more than 100 deep)"},
     };
     for (const Case& c : cases) {
         try {
