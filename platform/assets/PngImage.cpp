@@ -51,9 +51,11 @@ bool PngImage::Decode(std::string_view bytes, PngImage& out, std::string& why, i
     // sizes its buffers by what the chunks and the compressed stream claim, gigabytes for a
     // lying file of a few bytes.
     std::string compressed;
-    for (size_t at = 8; at + 12 <= bytes.size();) {
+    // stb allocates by a chunk's header as soon as it has read one, so a header is a chunk:
+    // one that ends the file without its data and checksum is refused too.
+    for (size_t at = 8; at + 8 <= bytes.size();) {
         const uint32_t length = BigEndian32(data + at);
-        if (length > bytes.size() - at - 12) {
+        if (bytes.size() - at < 12 || length > bytes.size() - at - 12) {
             why = "a damaged PNG file (a chunk runs past its end)";
             return false;
         }

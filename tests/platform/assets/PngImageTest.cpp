@@ -46,6 +46,12 @@ TEST(PngImage, DecodesPngOnlyAndWithinThePixelLimit) {
         // What stb would allocate up front, from a few bytes: a chunk claiming 2 GB, and
         // image data that inflates beyond the size the header gives.
         {"a chunk claiming 2 GB", EncodePng(3, 2).replace(33, 4, "\x7f\xff\xff\xf0"), "a chunk runs past its end"},
+        {"a last chunk header claiming 1.5 GB, without its data",
+         [] {
+             std::string b = EncodePng(3, 2);
+             return b.substr(0, b.size() - 12) + "\x59\x4e\x50\x0aIDAT";  // in place of the IEND chunk
+         }(),
+         "a chunk runs past its end"},
         {"more image data than the header says",
          [] {
              std::string b = EncodePng(3, 2);
