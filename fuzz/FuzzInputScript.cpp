@@ -11,7 +11,7 @@ bool Same(const ScriptEvent& a, const ScriptEvent& b) {
            a.position.y == b.position.y && a.world.x == b.world.x && a.world.y == b.world.y && a.world.z == b.world.z &&
            a.touchId == b.touchId && a.phase == b.phase && a.object == b.object && a.component == b.component &&
            a.method == b.method && a.arg == b.arg && a.pause == b.pause && a.steps == b.steps &&
-           a.timeScale == b.timeScale && a.points == b.points && a.frames == b.frames &&
+           a.timeScale == b.timeScale && a.points == b.points && a.frames == b.frames && a.focused == b.focused &&
            (a.kind != ScriptEvent::Kind::Dt || a.dt == b.dt);
 }
 
