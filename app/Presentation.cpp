@@ -1,5 +1,7 @@
 #include "app/Presentation.h"
 
+#include "app/DebugOverlay.h"
+
 #include "platform/assets/AssetPaths.h"
 #include "platform/input/SdlInputBackend.h"
 #include "platform/render/SceneRenderer.h"
@@ -8,7 +10,8 @@
 Presentation::Presentation() = default;
 
 Presentation::~Presentation() {
-    // The renderer's GL objects go before their context.
+    // The renderer's and the overlay's GL objects go before their context.
+    overlay_.reset();
     input_.reset();
     renderer_.reset();
     window_.reset();
@@ -27,6 +30,8 @@ bool Presentation::OpenWindow(Vec2 screen, bool fullscreen, std::string& error) 
         return false;
     }
     input_ = std::make_unique<SdlInputBackend>();
+    overlay_ = DebugOverlay::Create(*window_);
+    if (overlay_) input_->eventFilter = [this](const SDL_Event& event) { return overlay_->HandleEvent(event); };
     return true;
 }
 
@@ -65,9 +70,17 @@ std::vector<ScriptEvent> Presentation::PollInput(int64_t frame) {
     std::vector<ScriptEvent> events = input_->Poll(frame, window_->Fit(), window_->Id());
     if (input_->TakeFullscreenToggle()) window_->ToggleFullscreen();
     for (int key : input_->TakeToolKeys()) {
+        if (key == 1 && overlay_) overlay_->visible = !overlay_->visible;
         if (key >= 2 && key <= 6) renderer_->Debug().Toggle(static_cast<DebugDrawing::Category>(1u << (key - 2)));
     }
+    if (overlay_) {
+        for (ScriptEvent& e : overlay_->TakePlaybackEvents(frame)) events.push_back(std::move(e));
+    }
     return events;
+}
+
+void Presentation::ShowOverlay(bool shown) {
+    if (overlay_) overlay_->visible = shown;
 }
 
 void Presentation::SetDebugDrawing(unsigned categories) {
@@ -76,8 +89,10 @@ void Presentation::SetDebugDrawing(unsigned categories) {
 
 bool Presentation::QuitRequested() const { return input_ && input_->QuitRequested(); }
 
-void Presentation::Render(Scene& scene) {
-    if (input_ && renderer_) renderer_->RenderToWindow(scene, window_->Fit());
+void Presentation::Render(Engine& engine, Scene& scene) {
+    if (!input_ || !renderer_) return;
+    renderer_->RenderToWindow(scene, window_->Fit());
+    if (overlay_) overlay_->Draw(engine, window_->Fit(), renderer_->Debug());
 }
 
 void Presentation::Present() {

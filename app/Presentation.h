@@ -11,6 +11,7 @@
 #include "platform/input/InputScript.h"
 #include "platform/render/OffscreenTarget.h"
 
+class DebugOverlay;
 class Engine;
 class Scene;
 class Window;
@@ -40,12 +41,16 @@ public:
     // The debug drawing's categories (DebugDrawing), in the window and in captures. In the
     // window F2 to F6 toggle colliders, triggers, contacts, rays and ropes.
     void SetDebugDrawing(unsigned categories);
+    // The designer's overlay (DebugOverlay) shown or hidden; F1 toggles it. Without one in the
+    // build, or without a window, nothing.
+    void ShowOverlay(bool shown);
 
-    // This frame's input events (window only; empty otherwise).
+    // This frame's input events (window only; empty otherwise), the overlay's pause, step and
+    // time-scale requests last.
     std::vector<ScriptEvent> PollInput(int64_t frame);
     bool QuitRequested() const;
-    // Draws the scene into the window and shows it.
-    void Render(Scene& scene);
+    // Draws the scene into the window, and the overlay over it.
+    void Render(Engine& engine, Scene& scene);
     void Present();
     // The scene as a picture of `screen` pixels.
     PixelImage Capture(Scene& scene, Vec2 screen, std::string& error);
@@ -54,4 +59,5 @@ private:
     std::unique_ptr<Window> window_;
     std::unique_ptr<SceneRenderer> renderer_;
     std::unique_ptr<SdlInputBackend> input_;
+    std::unique_ptr<DebugOverlay> overlay_;
 };

@@ -151,6 +151,7 @@ void Session::OpenPresentation() {
         }
     }
     presentation_.SetDebugDrawing(cl_.debugDraw);
+    presentation_.ShowOverlay(cl_.overlay);
 }
 
 void Session::CreateEngine() {
@@ -165,7 +166,7 @@ void Session::CreateEngine() {
             Log::Warning(why + ": playing without sound");
         }
     }
-    if (windowed_) engine.onRender = [this](Scene& scene) { presentation_.Render(scene); };
+    if (windowed_) engine.onRender = [this](Scene& scene) { presentation_.Render(play_->GetEngine(), scene); };
 }
 
 void Session::StartRecording() {

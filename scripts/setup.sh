@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev
   libsdl2-dev libepoxy-dev
+  libimgui-dev
   nlohmann-json3-dev
   libstb-dev fonts-dejavu-core
   libgl1-mesa-dri libegl-mesa0 libegl1 libgles2

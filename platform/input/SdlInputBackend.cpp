@@ -114,7 +114,9 @@ std::vector<ScriptEvent> SdlInputBackend::Poll(int64_t frame, const ScreenFit& f
     }
     pendingEnds_.clear();
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) Handle(ev, fit, windowId);
+    while (SDL_PollEvent(&ev)) {
+        if (!eventFilter || !eventFilter(ev)) Handle(ev, fit, windowId);
+    }
     Vec2 axis = Stick();
     if (!(axis == lastAxis_)) {
         lastAxis_ = axis;

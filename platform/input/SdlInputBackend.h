@@ -22,6 +22,7 @@
 // moves of one touch within a frame become one (the last position): InputState adds up the
 // deltas, so the frame sees the same touch.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -49,6 +50,10 @@ public:
     bool TakeFullscreenToggle() { return std::exchange(fullscreenToggle_, false); }
     // The function keys F1 to F10 pressed since the last call, by number, in order.
     std::vector<int> TakeToolKeys() { return std::exchange(toolKeys_, {}); }
+
+    // Sees every SDL event before the game does; an event it returns true for is taken (the
+    // designer's overlay takes the clicks and keys meant for it).
+    std::function<bool(const SDL_Event&)> eventFilter;
 
     // Radial dead zone of the stick, as a fraction of full travel.
     static constexpr float kDeadZone = 0.2f;

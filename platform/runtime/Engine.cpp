@@ -34,7 +34,8 @@ double MillisecondsSince(Clock::time_point start) {
 
 void Engine::RunFrame(float dt) {
     const auto frameStart = Clock::now();
-    timings_ = {};
+    // Gathered apart and kept at the end, so what renders this frame sees the last whole frame.
+    FrameTimings timings;
     const bool runGame = playback_.BeginFrame();
     float unscaled = std::clamp(dt, 0.0f, project_.maxDeltaTime);
     time_.unscaledDeltaTime = unscaled;
@@ -66,8 +67,8 @@ void Engine::RunFrame(float dt) {
                 time_.inFixedStep = false;
                 time_.deltaTime = frameDelta;
             }
-            timings_.steps = steps;
-            timings_.fixedSteps = MillisecondsSince(stepsStart);
+            timings.steps = steps;
+            timings.fixedSteps = MillisecondsSince(stepsStart);
 
             scene->RunUpdate();
             scene->Routines().ResumeDue();
@@ -75,15 +76,16 @@ void Engine::RunFrame(float dt) {
         } else {
             scene->RunPausedUpdate();
         }
-        timings_.update = MillisecondsSince(phaseStart) - timings_.fixedSteps;
+        timings.update = MillisecondsSince(phaseStart) - timings.fixedSteps;
         const auto renderStart = Clock::now();
         scene->ForEachSystem([&](SceneSystem& s) { s.OnPreRender(time_.deltaTime); });
         if (onRender) onRender(*scene);
-        timings_.render = MillisecondsSince(renderStart);
+        timings.render = MillisecondsSince(renderStart);
         if (runGame) scene->Routines().ResumeEndOfFrame();
         scene->FlushDestroys();
     }
     scenes_.ApplyPendingLoad();
     ++time_.frameCount;
-    timings_.total = MillisecondsSince(frameStart);
+    timings.total = MillisecondsSince(frameStart);
+    timings_ = timings;
 }

@@ -62,6 +62,7 @@ public:
 
     // Runs one frame of `dt` real seconds. Throws LoadError when a scene it loads is invalid.
     void RunFrame(float dt);
+    // The last whole frame's (while a frame runs, the one before it).
     const FrameTimings& LastFrameTimings() const { return timings_; }
 
     // Called in the input phase, after last frame's touches were retired: feed this frame's input.

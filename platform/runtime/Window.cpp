@@ -137,3 +137,6 @@ bool Window::Idle() const {
 }
 
 uint32_t Window::Id() const { return SDL_GetWindowID(impl_->window); }
+
+SDL_Window* Window::Native() const { return impl_->window; }
+void* Window::GlContext() const { return impl_->context; }

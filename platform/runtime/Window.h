@@ -31,6 +31,8 @@ struct WindowOptions {
     std::string iconPath;
 };
 
+struct SDL_Window;
+
 class Window {
 public:
     // Whether a window could be shown at all: a display (DISPLAY or WAYLAND_DISPLAY) or a video
@@ -56,6 +58,9 @@ public:
     // Minimised or hidden: nothing to show, and swaps may not wait for the display.
     bool Idle() const;
     bool Offscreen() const { return offscreen_; }
+    // SDL's window and its GL context, for a library that draws into it too (the overlay).
+    SDL_Window* Native() const;
+    void* GlContext() const;
     // SDL's video driver: "x11", "wayland", "offscreen"...
     const std::string& Driver() const { return driver_; }
 
