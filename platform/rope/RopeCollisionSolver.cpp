@@ -159,12 +159,14 @@ void RopeCollisionSolver::SolveContacts(const RopeStepContext& ctx, float maxDep
     RopeParticles& P = ctx.particles;
     RopeBodies& B = ctx.bodies;
     const float maxDrift = maxDepenetration * ctx.h;
-    for (const Contact& c : contacts_) {
+    for (Contact& c : contacts_) {
         const RopeShape& shape = B.shapes[static_cast<size_t>(c.shape)];
         RopeBody& body = B.bodies[static_cast<size_t>(shape.body)];
         size_t k = static_cast<size_t>(c.particle);
         const Vec3 start = P.previousPositions[k];
-        Hit hit = Closest(shape, body, start);
+        // The second pass reuses the first's feature, unless the body itself may have moved since.
+        if (friction || body.dynamic) c.hit = Closest(shape, body, start);
+        const Hit& hit = c.hit;
         Vec3& x = P.positions[k];
         const float radius = P.radii[k];
         float C = Dot(x - hit.point, hit.normal) - radius;

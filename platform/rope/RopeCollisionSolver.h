@@ -54,9 +54,10 @@ public:
     void FindCandidates(float dt, float margin, const RopeParticles& particles, const std::vector<RopeRange>& ropes,
                         const RopeBodies& bodies, const std::vector<RopeStepPin>& pins, bool pairs);
     // Keeps every candidate particle out of its shape; `friction` also cancels its sliding. The
-    // solver runs it twice a substep: with friction on the prediction, and without after the
-    // chains (which would otherwise pull a loaded rope back inside), so friction is charged once
-    // and against the motion, not against the rope's own tension.
+    // solver runs it twice a substep: with friction on the prediction (finding each contact's
+    // feature), and without after the chains (which would otherwise pull a loaded rope back
+    // inside; it reuses the features of bodies that don't move), so friction is charged once and against the motion, not
+    // against the rope's own tension.
     void SolveContacts(const RopeStepContext& ctx, float maxDepenetration, bool friction);
     void SolvePairs(RopeParticles& particles);
     int ContactCandidateCount() const { return static_cast<int>(contacts_.size()); }
@@ -66,6 +67,7 @@ private:
     struct Contact {
         int particle = -1;
         int shape = -1;
+        Hit hit;  // the closest feature from where the particle started the substep
     };
     struct Pair {
         int a = -1, b = -1;
