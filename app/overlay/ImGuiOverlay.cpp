@@ -275,10 +275,11 @@ private:
         bool active = o.ActiveSelf();
         if (ImGui::Checkbox("active", &active)) o.SetActive(active);
         if (!error_.empty()) ImGui::TextColored({1, 0.4f, 0.3f, 1}, "%s", error_.c_str());
-        for (const auto& c : o.Components()) {
+        for (const auto& owned : o.Components()) {
+            Component* c = owned.get();
             const TypeInfo* type = TypeRegistry::Get().Find(std::type_index(typeid(*c)));
             if (!type) continue;
-            ImGui::PushID(c.get());
+            ImGui::PushID(c);
             if (ImGui::TreeNodeEx(type->name.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) {
                 bool enabled = c->Enabled();
                 if (ImGui::Checkbox("enabled", &enabled)) c->SetEnabled(enabled);
