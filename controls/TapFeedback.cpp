@@ -25,8 +25,7 @@ REGISTER_COMPONENT(TapFeedback)
 void TapFeedback::Reflect(TypeBuilder<TapFeedback>& type) {
     type.Doc("Answers every tap during play that places no puller, throws no rope and takes hold of no draggable "
              "rope end (a rock, no pullers left, the cut button held) and isn't on the interface: plays clip through "
-             "SoundManager and shows mark at the tap for "
-             "markTime seconds, popping in and fading.");
+             "SoundManager and shows mark at the tap for markTime seconds, popping in and fading.");
     type.Field("mark", &TapFeedback::mark, "object shown at a refused tap (a red cross)");
     type.Field("clip", &TapFeedback::clip, "sound of a refused tap");
     type.Field("mask", &TapFeedback::mask, "layers the tap's ray can hit to place the mark");
