@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a staging prefix outside the source and build trees and plays _Level0
 # to its clear from the installed program, with both trees hidden from it (a private mount
-# namespace lays an empty folder over each), as on a player's machine.
+# namespace lays an empty folder over each), as on a player's machine. Then the program alone,
+# moved away from its data: it stops with the reason, and runs again given ROPEHAUL_DATA_ROOT.
 #   installed_game.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(realpath "$1") source=$(realpath "$2")
@@ -46,3 +47,25 @@ grep -q "^outcome: LEVEL_CLEAR at frame" <<<"$out" || {
   echo "the installed game did not clear _Level0"
   exit 1
 }
+
+# The program moved away from its data finds none, and says where it looked and how to fix it.
+mkdir "$stage/moved"
+cp "$stage/usr/bin/ropehaul" "$stage/moved/"
+run_moved=("$stage/moved/ropehaul" --headless --frames 5 --data-dir "$stage/data")
+rc=0
+out=$(cd "$stage" && "${run_moved[@]}" 2>&1) || rc=$?
+[ $rc -eq 3 ] && grep -q "ROPEHAUL_DATA_ROOT" <<<"$out" || {
+  echo "the moved program without its data: exit $rc, wanted 3 and a hint:"
+  echo "$out"
+  exit 1
+}
+out=$(cd "$stage" && ROPEHAUL_DATA_ROOT="$stage/usr/share/ropehaul" "${run_moved[@]}" 2>&1) || {
+  echo "the moved program with ROPEHAUL_DATA_ROOT failed:"
+  echo "$out"
+  exit 1
+}
+grep -q "^outcome: none" <<<"$out" || {
+  echo "no outcome line from the moved program: $out"
+  exit 1
+}
+echo "moved program: stops without its data, runs with ROPEHAUL_DATA_ROOT"
