@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every configuration a user or a packager makes, warnings as errors, and runs each one's
-# tests. Not part of the test command (it is about 8 full builds: roughly 3 CPU-hours, an hour
-# at -j 6 with ccache cold, minutes warm); run it before a release and after changing the build.
+# tests. Not part of the test command (it is 8 full builds: roughly 3 CPU-hours, 7 to 30 minutes
+# a configuration at JOBS=4 with ccache cold, much less warm); run it before a release and after
+# changing the build.
 #
 #   gcc-Release  gcc-RelWithDebInfo  gcc-Debug        g++ with CMake's build types
 #   clang-Release  clang-RelWithDebInfo  clang-Debug  clang++ likewise
@@ -22,7 +23,7 @@ for arg in "$@"; do
   case $arg in
     --no-tests) run_tests=0 ;;
     -h | --help)
-      sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,/^set /s/^# \{0,1\}//p' "$0"  # the comment at the top
       exit 0
       ;;
     *) configs+=("$arg") ;;
