@@ -69,12 +69,12 @@ bool LevelJudge::NoPullersToPlace() const {
 
 bool LevelJudge::NothingLeft() const {
     if (!NoPullersToPlace()) return false;
-    for (RopePullerMain* puller : GetScene().FindComponents<RopePullerMain>()) {
+    const Scene& scene = GetScene();
+    for (RopePullerMain* puller : scene.FindComponents<RopePullerMain>()) {
         // A tapped one throws on its first frame: until then (its placement frame) it is to come.
         if (puller->isCreatedByUser && puller->pullerState != CAN_MAKE_ROPE) continue;
         if (puller->pullerState == CAN_MAKE_ROPE || puller->pullerState == CAN_RETRACT) return false;
     }
-    const Scene& scene = GetScene();
     // A rope end still to be dragged, a puller still to be tapped or one that hauls.
     for (RopeDragger* end : scene.FindComponents<RopeDragger>()) {
         if (!end->isAttached) return false;
