@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the game need. Safe to run twice:
 # apt-get skips what is already there, and nothing else is touched.
+# Usage: bash scripts/setup.sh [web] [browser]
+#   web      also the browser build's tools (scripts/build-web.sh): Emscripten, apt's source
+#            unpacker, brotli, the font subsetter
+#   browser  also Chromium, which the browser test drives (scripts/test-web.sh)
 set -euo pipefail
 
 packages=(
@@ -15,6 +19,13 @@ packages=(
   libgl1-mesa-dri libegl-mesa0 libegl1 libgles2
   dpkg-dev file desktop-file-utils appstream
 )
+for group in "$@"; do
+  case "$group" in
+    web) packages+=(emscripten dpkg-dev brotli libharfbuzz-bin) ;;
+    browser) packages+=(chromium) ;;
+    *) echo "setup: unknown group $group (web, browser)" >&2 && exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
