@@ -66,7 +66,15 @@ TEST(FileSettingsStore, KeptCopiesAreNumberedAndNeverOverwritten) {
     } cases[] = {
         {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
         {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
-        {"over 1 MB", [](const std::string& p) { WriteTextFile(p, "{\"a\": 1" + std::string(1 << 20, ' ') + "}"); }},
+        {"over 1 MB",
+         [](const std::string& p) {
+             // Appended rather than concatenated: GCC 12 at -O3 reports a false out-of-bounds
+             // copy in a chained concatenation of a long temporary.
+             std::string text = "{\"a\": 1";
+             text.append(1 << 20, ' ');
+             text += '}';
+             WriteTextFile(p, text);
+         }},
     };
     for (const Case& c : cases) {
         TempDir d;
