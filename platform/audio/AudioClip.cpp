@@ -46,24 +46,24 @@ AudioClip DecodeWav(std::string_view bytes, const std::string& displayName) {
     }
     SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
     if (!rw) Bad(displayName, SDL_GetError());
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length))
+    if (!SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length))
         Bad(displayName, std::string("not a WAV file we can read: ") + SDL_GetError());
     std::unique_ptr<Uint8, void (*)(Uint8*)> owned(buffer, SDL_FreeWAV);
     AudioClip clip;
-    clip.sampleRate = spec.freq;
-    clip.channels = std::min<int>(spec.channels, 2);
+    clip.sampleRate = wav.freq;
+    clip.channels = std::min<int>(wav.channels, 2);
     if (clip.sampleRate < 8000 || clip.sampleRate > 192000) {
         Bad(displayName, "unsupported sample rate " + std::to_string(clip.sampleRate) + " (8000 to 192000 Hz)");
     }
     std::unique_ptr<SDL_AudioStream, void (*)(SDL_AudioStream*)>
-        stream(SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
-                                  static_cast<Uint8>(clip.channels), spec.freq),
+        stream(SDL_NewAudioStream(wav.format, wav.channels, wav.freq, AUDIO_F32SYS, static_cast<Uint8>(clip.channels),
+                                  wav.freq),
                SDL_FreeAudioStream);
     if (!stream) Bad(displayName, "unsupported sample layout (" + std::string(SDL_GetError()) + ")");
-    const size_t inFrame = SDL_AUDIO_BITSIZE(spec.format) / 8u * spec.channels;
+    const size_t inFrame = SDL_AUDIO_BITSIZE(wav.format) / 8u * wav.channels;
     length -= static_cast<Uint32>(length % inFrame);  // whole frames only
     if (length / inFrame * static_cast<size_t>(clip.channels) > kMaxSamples) Bad(displayName, "too long for a sound");
     if (SDL_AudioStreamPut(stream.get(), buffer, static_cast<int>(length)) != 0 ||
