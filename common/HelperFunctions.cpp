@@ -1,6 +1,7 @@
 #include "common/HelperFunctions.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Trig.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/FieldCodec.h"
@@ -53,7 +54,7 @@ void HelperFunctions::OnCreate() { Instance = this; }
 Vec3 HelperFunctions::RingPosition(Vec3 center, float R, int32_t i, int32_t n) {
     const float step = 6.2831855f / static_cast<float>(n);
     const float angle = step * static_cast<float>(i);
-    return {center.x + R * std::cos(angle), 0.0f, center.z + R * std::sin(angle)};
+    return {center.x + R * Trig::Cos(angle), 0.0f, center.z + R * Trig::Sin(angle)};
 }
 
 void HelperFunctions::SpawnAroundCenterInCircle(int32_t totalNumObjectsToSpawn, float r, float radiusIncrement,

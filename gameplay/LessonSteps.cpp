@@ -4,6 +4,7 @@
 
 #include "common/EventManager.h"
 #include "gameplay/InGameUI.h"
+#include "platform/core/Trig.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/TextLabel.h"
 
@@ -84,6 +85,6 @@ void LessonSteps::OnUpdate() {
     SceneObject* button = Highlight(step);
     if (!button) return;
     elapsed_ += Time().unscaledDeltaTime;
-    float swell = 1.0f + pulse * 0.5f * (1.0f + std::sin(elapsed_ * 6.0f));
+    float swell = 1.0f + pulse * 0.5f * (1.0f + Trig::Sin(elapsed_ * 6.0f));
     button->GetTransform().SetLocalScale(highlightScale_ * swell);
 }

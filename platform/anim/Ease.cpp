@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/core/Trig.h"
+
 float EvaluateEase(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
@@ -16,7 +18,7 @@ float EvaluateEase(Ease ease, float t) {
             float u = 1.0f - t;
             return 1.0f - u * u * u;
         }
-        case Ease::InOutSine: return 0.5f - 0.5f * std::cos(std::numbers::pi_v<float> * t);
+        case Ease::InOutSine: return 0.5f - 0.5f * Trig::Cos(std::numbers::pi_v<float> * t);
     }
     return t;
 }

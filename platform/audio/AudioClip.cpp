@@ -11,6 +11,7 @@
 #include "platform/core/FileIo.h"
 #include "platform/core/FileLimits.h"
 #include "platform/core/Random.h"
+#include "platform/core/Trig.h"
 #include "platform/scene/LoadError.h"
 
 // [SECTION] Sound files
@@ -143,7 +144,7 @@ void Glide(std::vector<float>& out, float seconds, float f0, float f1, float dec
         float f = f0 + (f1 - f0) * (t / seconds);
         phase += kTwoPi * f / kRate;
         float attack = std::min(1.0f, t / 0.004f);  // no click at the start
-        out[at + i] += gain * attack * std::exp(-decay * t) * std::sin(phase);
+        out[at + i] += gain * attack * std::exp(-decay * t) * Trig::Sin(phase);
     }
 }
 
@@ -167,7 +168,7 @@ void Buzz(std::vector<float>& out, float seconds, float f, float gain) {
         float t = static_cast<float>(i) / kRate;
         float env = std::min(1.0f, t / 0.005f) * std::min(1.0f, (seconds - t) / 0.03f);
         float v = 0;
-        for (int h = 1; h <= 7; h += 2) v += std::sin(kTwoPi * f * static_cast<float>(h) * t) / static_cast<float>(h);
+        for (int h = 1; h <= 7; h += 2) v += Trig::Sin(kTwoPi * f * static_cast<float>(h) * t) / static_cast<float>(h);
         out[i] += gain * env * v;
     }
 }
@@ -184,10 +185,10 @@ void Sweep(std::vector<float>& out, float seconds, float f0, float f1, float q, 
         float u = t / seconds;
         float f = f0 + (f1 - f0) * u;
         float w = kTwoPi * f / kRate;
-        float y = (r.Value() * 2.0f - 1.0f) * (1.0f - q) + 2.0f * q * std::cos(w) * y1 - q * q * y2;
+        float y = (r.Value() * 2.0f - 1.0f) * (1.0f - q) + 2.0f * q * Trig::Cos(w) * y1 - q * q * y2;
         y2 = y1;
         y1 = y;
-        float env = std::sin(std::numbers::pi_v<float> * u);  // swells and fades
+        float env = Trig::Sin(std::numbers::pi_v<float> * u);  // swells and fades
         out[i] += gain * env * y;
     }
 }

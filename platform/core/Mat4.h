@@ -5,6 +5,7 @@
 
 #include "platform/core/MathUtil.h"
 #include "platform/core/Quat.h"
+#include "platform/core/Trig.h"
 #include "platform/core/Vec3.h"
 
 struct Mat4 {
@@ -51,7 +52,7 @@ struct Mat4 {
     // Perspective for a left-handed view space (+x right, +y up, +z forward) into OpenGL clip
     // space: x and y in [-w, w], depth -1 at `nearPlane` and +1 at `farPlane`, w = view z.
     static Mat4 Perspective(float fovYDegrees, float aspect, float nearPlane, float farPlane) {
-        float f = 1.0f / std::tan(fovYDegrees * MathUtil::kDegToRad * 0.5f);
+        float f = 1.0f / Trig::Tan(fovYDegrees * MathUtil::kDegToRad * 0.5f);
         Mat4 r;
         r(0, 0) = f / aspect;
         r(1, 1) = f;

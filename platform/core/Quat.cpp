@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/core/MathUtil.h"
+#include "platform/core/Trig.h"
 
 namespace {
 float WrapDegrees(float deg) {
@@ -42,8 +43,8 @@ Quat Quat::AngleAxis(float degrees, Vec3 axis) {
     Vec3 n = axis.Normalized();
     if (n.SqrLength() == 0.0f) return Identity();
     float half = degrees * MathUtil::kDegToRad * 0.5f;
-    float s = std::sin(half);
-    return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+    float s = Trig::Sin(half);
+    return {n.x * s, n.y * s, n.z * s, Trig::Cos(half)};
 }
 
 Quat Quat::Euler(float pitchDeg, float headingDeg, float rollDeg) {
@@ -89,10 +90,10 @@ Quat Quat::Slerp(Quat a, Quat b, float t) {
         k0 = 1.0f - t;
         k1 = t;
     } else {
-        float omega = std::acos(cosom);
-        float sinom = std::sin(omega);
-        k0 = std::sin((1.0f - t) * omega) / sinom;
-        k1 = std::sin(t * omega) / sinom;
+        float omega = Trig::Acos(cosom);
+        float sinom = Trig::Sin(omega);
+        k0 = Trig::Sin((1.0f - t) * omega) / sinom;
+        k1 = Trig::Sin(t * omega) / sinom;
     }
     return Quat{a.x * k0 + b.x * k1, a.y * k0 + b.y * k1, a.z * k0 + b.z * k1, a.w * k0 + b.w * k1}.Normalized();
 }
@@ -111,12 +112,12 @@ Vec3 Quat::EulerAngles() const {
     float sinPitch = std::clamp(-fwd.y, -1.0f, 1.0f);  // m12 = forward.y
     float pitch, heading, roll;
     if (std::fabs(sinPitch) < 0.99999f) {
-        pitch = std::asin(sinPitch);
-        heading = std::atan2(fwd.x, fwd.z);  // m02, m22
-        roll = std::atan2(right.y, up.y);    // m10, m11
+        pitch = Trig::Asin(sinPitch);
+        heading = Trig::Atan2(fwd.x, fwd.z);  // m02, m22
+        roll = Trig::Atan2(right.y, up.y);    // m10, m11
     } else {
         pitch = sinPitch > 0 ? std::numbers::pi_v<float> / 2 : -std::numbers::pi_v<float> / 2;
-        heading = std::atan2(-right.z, right.x);  // -m20, m00 with roll folded into heading
+        heading = Trig::Atan2(-right.z, right.x);  // -m20, m00 with roll folded into heading
         roll = 0.0f;
     }
     return {WrapDegrees(pitch * MathUtil::kRadToDeg), WrapDegrees(heading * MathUtil::kRadToDeg),
@@ -127,5 +128,5 @@ float Angle(Quat a, Quat b) {
     // atan2 of the relative rotation's parts keeps precision near zero, where acos does not.
     Quat r = a.Inverse() * b;
     float s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
-    return 2.0f * std::atan2(s, std::fabs(r.w)) * MathUtil::kRadToDeg;
+    return 2.0f * Trig::Atan2(s, std::fabs(r.w)) * MathUtil::kRadToDeg;
 }

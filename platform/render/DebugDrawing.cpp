@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <numbers>
 
+#include "platform/core/Trig.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/rope/Rope.h"
@@ -65,7 +66,7 @@ public:
         Vec3 last = centre + u * radius;
         for (int i = 1; i <= n; ++i) {
             const float a = 2.0f * std::numbers::pi_v<float> * turns * static_cast<float>(i) / static_cast<float>(n);
-            Vec3 next = centre + (u * std::cos(a) + v * std::sin(a)) * radius;
+            Vec3 next = centre + (u * Trig::Cos(a) + v * Trig::Sin(a)) * radius;
             Segment(last, next, color);
             last = next;
         }

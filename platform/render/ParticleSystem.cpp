@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/core/MathUtil.h"
+#include "platform/core/Trig.h"
 #include "platform/render/ParticleWorld.h"
 #include "platform/scene/EngineServices.h"
 #include "platform/scene/ProjectSettings.h"
@@ -71,13 +72,13 @@ void ParticleSystem::Emit(int count) {
     const Transform& t = GetTransform();
     Vec3 origin = t.Position();
     Quat rot = t.Rotation();
-    float cosMax = std::cos(std::clamp(coneAngle, 0.0f, 180.0f) * MathUtil::kDegToRad);
+    float cosMax = Trig::Cos(std::clamp(coneAngle, 0.0f, 180.0f) * MathUtil::kDegToRad);
     for (int i = 0; i < count && static_cast<int32_t>(particles_.size()) < maxParticles; ++i) {
         // Uniform over the cap of the unit sphere around +y, then into the object's frame.
         float cosT = 1.0f - random_.Value() * (1.0f - cosMax);
         float sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
         float phi = 2.0f * std::numbers::pi_v<float> * random_.Value();
-        Vec3 dir{sinT * std::cos(phi), cosT, sinT * std::sin(phi)};
+        Vec3 dir{sinT * Trig::Cos(phi), cosT, sinT * Trig::Sin(phi)};
         Particle p;
         p.position = origin;
         p.velocity = rot * dir * startSpeed;

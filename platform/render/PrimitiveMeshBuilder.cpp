@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/core/Trig.h"
+
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -38,7 +40,7 @@ void AddRevolution(MeshData& mesh, const std::vector<ProfilePoint>& profile, int
     for (const ProfilePoint& p : profile) {
         for (int s = 0; s <= segments; ++s) {
             float phi = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-            float c = std::cos(phi), sn = std::sin(phi);
+            float c = Trig::Cos(phi), sn = Trig::Sin(phi);
             AddVertex(mesh, {p.radius * c, p.y, p.radius * sn}, {p.nr * c, p.ny, p.nr * sn});
         }
     }
@@ -56,7 +58,7 @@ void AddCap(MeshData& mesh, float y, float radius, float ny, int segments) {
     uint32_t first = static_cast<uint32_t>(mesh.vertices.size());
     for (int s = 0; s <= segments; ++s) {
         float phi = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-        AddVertex(mesh, {radius * std::cos(phi), y, radius * std::sin(phi)}, {0, ny, 0});
+        AddVertex(mesh, {radius * Trig::Cos(phi), y, radius * Trig::Sin(phi)}, {0, ny, 0});
     }
     for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) AddTriangle(mesh, centre, first + s, first + s + 1);
 }
@@ -85,7 +87,7 @@ MeshData PrimitiveMeshBuilder::Sphere(int segments, int rings) {
     std::vector<ProfilePoint> profile;
     for (int r = 0; r <= rings; ++r) {
         float theta = kPi * static_cast<float>(r) / static_cast<float>(rings);
-        float s = std::sin(theta), c = std::cos(theta);
+        float s = Trig::Sin(theta), c = Trig::Cos(theta);
         profile.push_back({0.5f * s, 0.5f * c, s, c});
     }
     AddRevolution(mesh, profile, segments);
@@ -98,12 +100,12 @@ MeshData PrimitiveMeshBuilder::Capsule(int segments, int ringsPerCap) {
     const float radius = 0.5f, half = 0.5f;  // half the straight part
     for (int r = 0; r <= ringsPerCap; ++r) {
         float theta = 0.5f * kPi * static_cast<float>(r) / static_cast<float>(ringsPerCap);
-        float s = std::sin(theta), c = std::cos(theta);
+        float s = Trig::Sin(theta), c = Trig::Cos(theta);
         profile.push_back({radius * s, half + radius * c, s, c});
     }
     for (int r = 0; r <= ringsPerCap; ++r) {
         float theta = 0.5f * kPi + 0.5f * kPi * static_cast<float>(r) / static_cast<float>(ringsPerCap);
-        float s = std::sin(theta), c = std::cos(theta);
+        float s = Trig::Sin(theta), c = Trig::Cos(theta);
         profile.push_back({radius * s, -half + radius * c, s, c});
     }
     AddRevolution(mesh, profile, segments);

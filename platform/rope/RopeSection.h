@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string>
 
+#include "platform/core/Trig.h"
 #include "platform/core/Vec2.h"
 #include "platform/scene/FieldCodec.h"
 
@@ -18,7 +19,7 @@ struct RopeSection {
     // Corner k (0 ≤ k ≤ segments; the last repeats the first, for texture seams) on the unit circle.
     Vec2 Corner(int k) const {
         float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(k) / static_cast<float>(segments);
-        return {std::cos(a), std::sin(a)};
+        return {Trig::Cos(a), Trig::Sin(a)};
     }
     bool operator==(const RopeSection&) const = default;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Trig.h"
 #include "platform/rope/Rope.h"
 #include "platform/rope/RopeWorld.h"
 #include "platform/scene/Scene.h"
@@ -64,7 +65,7 @@ void RopeTubeRenderer::ApplyReveal() {
     curve_.resize(keep);
     pieces_.assign(1, 0);
     if (total > 0.0f && lift != 0.0f) {
-        for (RopeCurvePoint& p : curve_) p.position.y += lift * std::sin(3.14159265f * p.distance / total);
+        for (RopeCurvePoint& p : curve_) p.position.y += lift * Trig::Sin(3.14159265f * p.distance / total);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/MathUtil.h"
+#include "platform/core/Trig.h"
 #include "platform/scene/EngineServices.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/Scene.h"
@@ -47,7 +48,7 @@ Ray Camera::ScreenPointToRay(Vec2 pixels) const {
     Vec2 s = ScreenSize();
     float nx = s.x > 0.0f ? 2.0f * pixels.x / s.x - 1.0f : 0.0f;
     float ny = s.y > 0.0f ? 2.0f * pixels.y / s.y - 1.0f : 0.0f;
-    float tanHalf = std::tan(fieldOfView * MathUtil::kDegToRad * 0.5f);
+    float tanHalf = Trig::Tan(fieldOfView * MathUtil::kDegToRad * 0.5f);
     Vec3 view{nx * tanHalf * Aspect(), ny * tanHalf, 1.0f};
     const Transform& t = GetTransform();
     Quat q = t.Rotation();
@@ -59,7 +60,7 @@ std::optional<Vec3> Camera::WorldToScreenPoint(Vec3 world) const {
     Vec3 v = t.Rotation().Inverse() * (world - t.Position());
     if (!(v.z > 0.0f)) return std::nullopt;
     Vec2 s = ScreenSize();
-    float tanHalf = std::tan(fieldOfView * MathUtil::kDegToRad * 0.5f);
+    float tanHalf = Trig::Tan(fieldOfView * MathUtil::kDegToRad * 0.5f);
     float nx = v.x / (v.z * tanHalf * Aspect());
     float ny = v.y / (v.z * tanHalf);
     return Vec3{(nx + 1.0f) * 0.5f * s.x, (ny + 1.0f) * 0.5f * s.y, v.z};

@@ -53,18 +53,23 @@ class SolverOnLevel : public ::testing::TestWithParam<std::string> {};
 }  // namespace
 
 // Plays the search may spend on a level: 150, more where the ropes wrap the wall a win goes
-// round (the colour buttons' first wins come after about 300 plays, the cart's after about 200).
+// round (the colour buttons' first wins come after about 300 plays, the cart's within 150 on its grid).
 std::string RunsFor(const std::string& level) {
     if (level == "_Level7") return "400";
     if (level == "_Level6") return "250";
     return "150";
 }
 
+// The grid a level's taps and roads are searched on: 4 across, but 2 on the cart level, whose
+// wins are long roads round the wall that only a coarse grid reaches within the plays (on the 4 grid
+// a thousand plays found none: which road it tries first turns on the last bits of the physics).
+std::string GridFor(const std::string& level) { return level == "_Level6" ? "2" : "4"; }
+
 TEST_P(SolverOnLevel, FindsAWinAndPlacementsThatDontWin) {
     const std::string level = GetParam();
     LevelsCopy levels;
-    Ran solve = Ropehaul({"--solve", level, "--levels", levels.Path(), "--runs", RunsFor(level), "--grid", "4",
-                          "--jobs", "2", "--write-solution", "--heatmap", levels.dir.File("map.png")});
+    Ran solve = Ropehaul({"--solve", level, "--levels", levels.Path(), "--runs", RunsFor(level), "--grid",
+                          GridFor(level), "--jobs", "2", "--write-solution", "--heatmap", levels.dir.File("map.png")});
     ASSERT_EQ(solve.code, 0) << solve.err;
     EXPECT_GT(Count(solve.out, "wins"), 0) << solve.out;
     EXPECT_GT(Count(solve.out, "losses") + Count(solve.out, "stalls"), 0) << solve.out;
