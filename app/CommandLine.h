@@ -25,9 +25,9 @@ struct CommandLine {
     std::optional<std::string> dump;
     std::optional<std::string> log;
     std::optional<std::string> screenshot;
-    unsigned debugDraw = 0;
-    bool overlay =
-        false;  // the designer's overlay shown from the start  // DebugDrawing categories shown in the window and the screenshot
+    unsigned debugDraw = 0;   // DebugDrawing categories shown in the window and the screenshot
+    bool overlay = false;     // the designer's overlay shown from the start
+    bool liveReload = false;  // reload the running level when its files change
     Vec2 screen{720, 1280};
     bool screenSet = false;  // --screen was given (a recording's own screen doesn't override it)
     bool help = false;

@@ -19,6 +19,7 @@
 union SDL_Event;
 class DebugDrawing;
 class Engine;
+class LiveReload;
 class Window;
 struct ScreenFit;
 
@@ -30,6 +31,8 @@ public:
     static std::unique_ptr<DebugOverlay> Create(Window& window);
 
     bool visible = false;
+    // The session's live reload (shown, and switched on and off), if it has one.
+    LiveReload* liveReload = nullptr;
 
     // Sees every window event first; true when the overlay takes it (a click or a key meant for
     // the overlay), so the game doesn't get it.

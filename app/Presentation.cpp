@@ -83,6 +83,14 @@ void Presentation::ShowOverlay(bool shown) {
     if (overlay_) overlay_->visible = shown;
 }
 
+void Presentation::SetLiveReload(LiveReload* reload) {
+    if (overlay_) overlay_->liveReload = reload;
+}
+
+void Presentation::SetBanner(const std::string& text) {
+    if (renderer_) renderer_->SetBanner(text);
+}
+
 void Presentation::SetDebugDrawing(unsigned categories) {
     if (renderer_) renderer_->Debug().categories = categories;
 }

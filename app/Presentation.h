@@ -13,6 +13,7 @@
 
 class DebugOverlay;
 class Engine;
+class LiveReload;
 class Scene;
 class Window;
 class SceneRenderer;
@@ -44,6 +45,11 @@ public:
     // The designer's overlay (DebugOverlay) shown or hidden; F1 toggles it. Without one in the
     // build, or without a window, nothing.
     void ShowOverlay(bool shown);
+    // The session's live reload, which the overlay shows and switches.
+    void SetLiveReload(LiveReload* reload);
+    // A message across the top of the window and of captures (a reload's load error); empty
+    // for none.
+    void SetBanner(const std::string& text);
 
     // This frame's input events (window only; empty otherwise), the overlay's pause, step and
     // time-scale requests last.

@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -101,13 +102,18 @@ std::unique_ptr<Session> Session::Open(const CommandLine& cl, std::ostream& out,
 
     s->OpenDataStores();
     s->OpenPresentation();
-    s->play_ = std::make_unique<Playthrough>(project, s->levelsDir_, LevelsDisplayDirOf(cl), *s->settings_,
-                                             *s->analytics_, cl.until);
+    if (s->windowed_ || cl.liveReload) {
+        s->reload_ = std::make_unique<LiveReload>(cl.liveReload);
+        s->presentation_.SetLiveReload(s->reload_.get());
+    }
+    s->play_ = s->NewPlaythrough(std::move(project));
     if (s->script_) s->play_->Play(*s->script_);
-    s->CreateEngine();
+    s->ConnectWindow();
     if (s->script_) WarnAboutHeaderDifferences(*s->script_, s->firstScene_, *s->settings_);
     s->StartRecording();
+    s->WatchPlaythrough();
     s->play_->Start(s->firstScene_);
+    s->NoteLevelChange();
 
     s->maxFrames_ = s->FrameLimit();
     s->pacer_ = std::make_unique<FramePacer>(s->presentation_.Shown() && !s->presentation_.VsyncOn());
@@ -120,11 +126,12 @@ void Session::OpenDataStores() {
         Log::Warning("no data folder (HOME is not set): progress and analytics are kept in memory only");
         settings_ = std::make_unique<MemorySettingsStore>();
         analytics_ = std::make_unique<MemoryAnalyticsSink>();
-        return;
+    } else {
+        dataFolder_ = std::make_unique<DataFolder>(dataDir);
+        settings_ = std::make_unique<FileSettingsStore>(*dataFolder_);
+        analytics_ = std::make_unique<JsonlAnalyticsSink>(*dataFolder_);
     }
-    dataFolder_ = std::make_unique<DataFolder>(dataDir);
-    settings_ = std::make_unique<FileSettingsStore>(*dataFolder_);
-    analytics_ = std::make_unique<JsonlAnalyticsSink>(*dataFolder_);
+    analyticsGate_ = std::make_unique<AnalyticsGate>(*analytics_);
 }
 
 // The window, unless --headless. A headless run still needs a GL context for --screenshot.
@@ -154,9 +161,16 @@ void Session::OpenPresentation() {
     presentation_.ShowOverlay(cl_.overlay);
 }
 
-void Session::CreateEngine() {
+std::unique_ptr<Playthrough> Session::NewPlaythrough(ProjectSettings project) {
+    auto play = std::make_unique<Playthrough>(std::move(project), levelsDir_, LevelsDisplayDirOf(cl_), *settings_,
+                                              *analyticsGate_, cl_.until);
+    play->GetEngine().SetScreenSize(screen_);
+    return play;
+}
+
+// The sound device and the window's drawing.
+void Session::ConnectWindow() {
     Engine& engine = play_->GetEngine();
-    engine.SetScreenSize(screen_);
     if (windowed_) {
         // Sound with the window; the game plays on silently when no device opens.
         std::string why;
@@ -177,10 +191,106 @@ void Session::StartRecording() {
     header.levelNumber = settings_->GetInt(VORLA_COMMON::kLevelNumberKey);
     std::string why;
     if (!recorder_.Open(*cl_.record, header, why)) throw SessionError(1, why);
-    // The frame's input as it reached the engine: a replay applies the same calls.
+}
+
+// The frame's input as it reached the engine, for the recording (a replay applies the same
+// calls) and a live reload (which replays the level's part of it); and the game's scene loads.
+void Session::WatchPlaythrough() {
+    if (!cl_.record && !reload_) return;
     play_->onFrameInput = [this](int64_t frame, float dt, const std::vector<ScriptEvent>& applied) {
-        recorder_.RecordFrame(frame, dt, applied);
+        if (catchUpTo_ >= 0) return;  // a reload's replay of frames recorded the first time
+        if (cl_.record) recorder_.RecordFrame(frame, dt, applied);
+        if (reload_) reload_->RecordFrame(frame, dt, applied);
     };
+    if (!reload_) return;
+    onLevelLoaded_ = Delegate<Scene&>::FromFunction([this](Scene&) { levelChanged_ = true; });
+    play_->GetEngine().Scenes().OnSceneLoaded.Subscribe(onLevelLoaded_);
+}
+
+// A level the game loaded begins its own input history and is the one a change reloads.
+void Session::NoteLevelChange() {
+    if (!levelChanged_) return;
+    levelChanged_ = false;
+    if (Scene* scene = play_->ActiveScene()) {
+        reload_->LevelStarted(scene->Name(), play_->GetEngine().Scenes().ActiveSceneFiles(), play_->Frame());
+    }
+}
+
+// Checks the edited files first, into a scene that never starts, so a broken edit leaves the
+// running level as it is. Then the level is rebuilt in a new playthrough (the old one goes
+// first: channels and Instances are static) at the frame it began, to replay its input.
+void Session::Reload() {
+    std::vector<std::string> files;
+    try {
+        play_->GetEngine().Scenes().CheckScene(reload_->Scene(), files);
+    } catch (const LoadError& e) {
+        ReloadFailed(e.what(), files);
+        return;
+    }
+    const int64_t frame = play_->Frame();
+    // The level's input so far, then what a script still has to play.
+    std::string input = reload_->History();
+    if (script_) {
+        for (const ScriptEvent& e : script_->Events()) {
+            if (e.frame >= frame) input += InputScript::ToJson(e).dump() + "\n";
+        }
+    }
+    ProjectSettings project = play_->GetEngine().Project();
+    play_.reset();
+    reloadInput_.emplace(InputScript::Parse(input, "the input of " + reload_->Scene() + " so far"));
+    play_ = NewPlaythrough(std::move(project));
+    play_->Play(*reloadInput_);
+    WatchPlaythrough();
+    analyticsGate_->open = false;
+    play_->GetEngine().Time().frameCount = reload_->StartFrame();
+    try {
+        play_->Start(reload_->Scene());
+    } catch (const LoadError& e) {
+        // The files changed again since the check: no level until the next change loads.
+        analyticsGate_->open = true;
+        ReloadFailed(e.what(), files);
+        return;
+    }
+    levelChanged_ = false;  // the same level: its input history goes on
+    reload_->Reloaded(play_->GetEngine().Scenes().ActiveSceneFiles());
+    catchUpTo_ = frame;
+}
+
+void Session::ReloadFailed(const std::string& message, const std::vector<std::string>& filesTried) {
+    reload_->Failed(message, filesTried);
+    Log::Error("live reload: " + message);
+    presentation_.SetBanner("Not reloaded: " + message);
+}
+
+// Runs the rebuilt level through its recorded frames. In a window a slice at a time, drawn
+// after each slice, the window's own input dropped (the replay's input is the recorded one).
+bool Session::CatchUp() {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kSlice = std::chrono::milliseconds(40);
+    const auto sliceEnd = Clock::now() + kSlice;
+    while (play_->Frame() < catchUpTo_ && !levelChanged_ && (!windowed_ || Clock::now() < sliceEnd)) {
+        play_->RunFrame(play_->RecordedDt().value_or(cl_.dt));
+    }
+    if (play_->Frame() >= catchUpTo_ || levelChanged_) FinishReload();
+    if (windowed_) {
+        presentation_.PollInput(frame_);
+        if (Scene* scene = play_->ActiveScene()) presentation_.Render(play_->GetEngine(), *scene);
+        presentation_.Present();
+    }
+    return !presentation_.QuitRequested();
+}
+
+void Session::FinishReload() {
+    // An edit that ended the level early and loaded another stops the replay there; the frame
+    // count goes on where the session was, so recordings stay in frame order.
+    if (levelChanged_) play_->GetEngine().Time().frameCount = catchUpTo_;
+    Log::Info("live reload: " + reload_->Scene() + " rebuilt from its files and replayed to frame " +
+              std::to_string(play_->Frame()));
+    catchUpTo_ = -1;
+    analyticsGate_->open = true;
+    presentation_.SetBanner("");
+    ConnectWindow();
+    NoteLevelChange();
 }
 
 // How long to run: --frames; else a recording ends where it was recorded (its last frame has a
@@ -194,12 +304,20 @@ long long Session::FrameLimit() const {
 
 bool Session::Step() {
     if (frame_ >= maxFrames_) return false;
+    if (catchUpTo_ < 0 && reload_ && reload_->Due()) Reload();
+    if (catchUpTo_ >= 0) return CatchUp();
     if (hooks_.beforeFrame) hooks_.beforeFrame(frame_);
     frameDt_ = windowed_ ? pacer_->NextFrameTime(1e-4f, std::min(1.0f, play_->GetEngine().Project().maxDeltaTime),
                                                  presentation_.Idle())
                          : cl_.dt;
     if (auto recorded = play_->RecordedDt()) frameDt_ = *recorded;
     play_->RunFrame(frameDt_, presentation_.PollInput(frame_));
+    NoteLevelChange();
+    if (windowed_ && !play_->ActiveScene()) {
+        // No level after a failed reload: the banner on an empty screen.
+        Scene blank(play_->GetEngine(), "", -1);
+        presentation_.Render(play_->GetEngine(), blank);
+    }
     if (windowed_) presentation_.Present();
     ++frame_;
     return !play_->Outcome().UntilHit() && !presentation_.QuitRequested() && frame_ < maxFrames_;

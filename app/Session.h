@@ -5,6 +5,11 @@
 // Step runs one frame; Finish writes the recording's end, the screenshot, the dump and the
 // outcome line. A caller whose frame loop belongs to someone else (a browser's animation frames)
 // keeps the session on the heap and calls Step from its callback.
+//
+// Live reload (LiveReload): when the running level's files change, Step rebuilds the level from
+// them in a new playthrough and replays the level's input so far up to the frame it had reached,
+// headless-fast (in a window a slice per displayed frame, so it keeps answering); a file that
+// doesn't load leaves the level playing and shows the loader's message in a banner instead.
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -12,10 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "app/AnalyticsGate.h"
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/LiveReload.h"
 #include "app/Playthrough.h"
 #include "app/Presentation.h"
+#include "platform/core/Delegate.h"
 #include "platform/input/InputScript.h"
 #include "platform/runtime/FramePacer.h"
 #include "platform/runtime/InputRecorder.h"
@@ -49,8 +57,15 @@ private:
     explicit Session(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks);
     void OpenDataStores();
     void OpenPresentation();
-    void CreateEngine();
+    std::unique_ptr<Playthrough> NewPlaythrough(ProjectSettings project);
+    void ConnectWindow();
     void StartRecording();
+    void WatchPlaythrough();
+    void NoteLevelChange();
+    void Reload();
+    void ReloadFailed(const std::string& message, const std::vector<std::string>& filesTried);
+    bool CatchUp();
+    void FinishReload();
     long long FrameLimit() const;
     void WriteScreenshot();
     void WriteDump();
@@ -65,9 +80,15 @@ private:
     std::unique_ptr<DataFolder> dataFolder_;  // the stores below write through it
     std::unique_ptr<ISettingsStore> settings_;
     std::unique_ptr<IAnalyticsSink> analytics_;
+    std::unique_ptr<AnalyticsGate> analyticsGate_;  // shut while a reload replays
     Presentation presentation_;
     bool windowed_ = false;
+    std::unique_ptr<LiveReload> reload_;      // a window's sessions, and any with --live-reload
+    std::optional<InputScript> reloadInput_;  // the reloaded level's input so far (play_ plays it)
     std::unique_ptr<Playthrough> play_;
+    Delegate<Scene&> onLevelLoaded_;
+    bool levelChanged_ = false;
+    int64_t catchUpTo_ = -1;  // a reload replays up to this frame
     InputRecorder recorder_;
     std::unique_ptr<FramePacer> pacer_;
     float frameDt_ = 0;

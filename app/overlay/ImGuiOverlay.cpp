@@ -15,6 +15,7 @@
 
 #include "app/DebugOverlay.h"
 #include "app/FieldEdit.h"
+#include "app/LiveReload.h"
 #include "app/OutcomeTracker.h"
 #include "common/EventManager.h"
 #include "common/GameStateManager.h"
@@ -103,6 +104,7 @@ public:
             if (scene) Game(*scene);
             Events(engine);
             Drawing(debug);
+            if (liveReload) Reload(*liveReload);
             if (scene) Objects(*scene, engine);
         }
         ImGui::End();
@@ -243,6 +245,23 @@ private:
             if (i) ImGui::SameLine();
             bool on = (debug.categories >> i) & 1u;
             if (ImGui::Checkbox(std::string(DebugDrawing::kNames[i]).c_str(), &on)) debug.categories ^= 1u << i;
+        }
+    }
+
+    void Reload(LiveReload& reload) {
+        if (!ImGui::CollapsingHeader("Live reload", ImGuiTreeNodeFlags_DefaultOpen)) return;
+        ImGui::Checkbox("reload the level when its files change", &reload.enabled);
+        ImGui::Text("%s: %zu files watched, %d reloads", reload.Scene().c_str(), reload.WatchedFiles().size(),
+                    reload.Reloads());
+        if (ImGui::IsItemHovered()) {
+            ImGui::BeginTooltip();
+            for (const std::string& f : reload.WatchedFiles()) ImGui::TextUnformatted(f.c_str());
+            ImGui::EndTooltip();
+        }
+        if (!reload.Error().empty()) {
+            ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 0.4f, 0.4f, 1));
+            ImGui::TextWrapped("%s", reload.Error().c_str());
+            ImGui::PopStyleColor();
         }
     }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/Banner.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -75,6 +76,7 @@ void SceneCollector::Collect(Scene& scene, Vec2 screenSize, RenderList& out) {
     }
     CollectUi(scene, out);
     debug.Collect(scene, out);
+    if (!banner.empty()) AddBanner(out, banner);
 }
 
 // [SECTION] Meshes

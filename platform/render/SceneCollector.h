@@ -18,8 +18,11 @@
 //   ParticleSystem      one camera-facing soft disc per particle
 //   CharacterRig        nothing of its own: its parts are MeshRenderers
 //   DebugDrawing        what its categories show, over everything (off unless asked for)
+//   banner              a message band across the top, over all of it
 //   Canvas draw list    UI rectangles (panels, images with sprites, buttons in their pressed
 //                       look, progress bars and their fills) and text runs, in draw order
+#include <string>
+
 #include "platform/core/Vec2.h"
 #include "platform/render/DebugDrawing.h"
 #include "platform/render/RenderList.h"
@@ -31,6 +34,8 @@ public:
     void Collect(Scene& scene, Vec2 screenSize, RenderList& out);
 
     DebugDrawing debug;
+    // Shown across the top over everything while not empty (AddBanner).
+    std::string banner;
 
     // A root whose meshes span more than this across (world units) is ground, not a thing.
     static constexpr float kMaxShadowCasterSize = 14.0f;

@@ -35,6 +35,8 @@ public:
     void Finish();
     const RenderList& List() const { return list_; }
     DebugDrawing& Debug() { return collector_.debug; }
+    // A message across the top of every frame and capture while not empty.
+    void SetBanner(std::string text) { collector_.banner = std::move(text); }
     const RenderStats& LastStats() const { return gl_->LastStats(); }
     const std::string& Description() const { return gl_->Description(); }
 

@@ -12,15 +12,20 @@ bool InputRecorder::Open(const std::string& path, const RecordingHeader& header,
 }
 
 void InputRecorder::RecordFrame(int64_t frame, float dt, const std::vector<ScriptEvent>& events) {
+    out_ << FrameLines(frame, dt, events);
+    out_.flush();
+}
+
+std::string InputRecorder::FrameLines(int64_t frame, float dt, const std::vector<ScriptEvent>& events) {
     ScriptEvent timing;
     timing.kind = ScriptEvent::Kind::Dt;
     timing.frame = frame;
     timing.dt = dt;
-    out_ << InputScript::ToJson(timing).dump() << "\n";
+    std::string lines = InputScript::ToJson(timing).dump() + "\n";
     for (const ScriptEvent& e : events) {
         ScriptEvent copy = e;
         copy.frame = frame;
-        out_ << InputScript::ToJson(copy).dump() << "\n";
+        lines += InputScript::ToJson(copy).dump() + "\n";
     }
-    out_.flush();
+    return lines;
 }

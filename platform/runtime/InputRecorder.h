@@ -19,6 +19,9 @@ public:
     void RecordFrame(int64_t frame, float dt, const std::vector<ScriptEvent>& events);
     bool Good() const { return static_cast<bool>(out_); }
 
+    // One frame as the recording's lines: its frame time, then its events.
+    static std::string FrameLines(int64_t frame, float dt, const std::vector<ScriptEvent>& events);
+
 private:
     std::ofstream out_;
     std::string path_;

@@ -72,10 +72,12 @@ public:
 
 class Builder {
 public:
-    Builder(Scene& scene, const ProjectSettings& project, const SceneFileLoader::Folder& levels)
+    Builder(Scene& scene, const ProjectSettings& project, const SceneFileLoader::Folder& levels,
+            std::vector<std::string>* importsRead)
         : scene_(scene),
           project_(project),
-          levels_(levels) {}
+          levels_(levels),
+          importsRead_(importsRead) {}
 
     void Run(const Json& root, const std::string& file) {
         ReadFile(root, Context(file), true);
@@ -150,6 +152,7 @@ private:
             namespace fs = std::filesystem;
             std::string path = (fs::path(levels_.path) / (name + ".json")).string();
             std::string display = (fs::path(levels_.displayName) / (name + ".json")).string();
+            if (importsRead_) importsRead_->push_back(path);
             documents_.push_back(ReadJsonFile(path, display));
             imported_.insert(name);
             importing_.insert(name);
@@ -428,6 +431,7 @@ private:
     Scene& scene_;
     const ProjectSettings& project_;
     SceneFileLoader::Folder levels_;
+    std::vector<std::string>* importsRead_;
     FileResolver resolver_;
     std::deque<Json> documents_;  // imported files; the pending lists point into them
     std::set<std::string> imported_, importing_;
@@ -443,7 +447,8 @@ private:
 }  // namespace
 
 void SceneFileLoader::Build(Scene& scene, const Json& root, const std::string& displayName,
-                            const ProjectSettings& project, const Folder& levels) {
-    Builder builder(scene, project, levels);
+                            const ProjectSettings& project, const Folder& levels,
+                            std::vector<std::string>* importsRead) {
+    Builder builder(scene, project, levels, importsRead);
     builder.Run(root, displayName);
 }

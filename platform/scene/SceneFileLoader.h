@@ -10,6 +10,7 @@
 // scene, so a level refers to what it imports. Import names are paths inside the levels folder:
 // segments of letters, digits, '_' and '-', separated by '/'.
 #include <string>
+#include <vector>
 
 #include "platform/scene/Json.h"
 
@@ -24,7 +25,8 @@ public:
         std::string displayName;
     };
 
-    // Call between Scene::BeginLoad and Scene::FinishLoad.
+    // Call between Scene::BeginLoad and Scene::FinishLoad. `importsRead` gets the path of every
+    // imported file as it is opened, so after a failed load it also names the one that failed.
     static void Build(Scene& scene, const Json& root, const std::string& displayName, const ProjectSettings& project,
-                      const Folder& levels);
+                      const Folder& levels, std::vector<std::string>* importsRead = nullptr);
 };

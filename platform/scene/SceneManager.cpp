@@ -60,6 +60,7 @@ void SceneManager::UnloadActive() {
     if (!active_) return;
     active_->Unload();
     active_.reset();
+    activeFiles_.clear();
 }
 
 void SceneManager::LoadNow(const std::string& name) {
@@ -73,14 +74,32 @@ void SceneManager::LoadNow(const std::string& name) {
     active_ = std::make_unique<Scene>(engine_, name, engine_.Project().BuildIndexOf(name));
     if (setUpScene) setUpScene(*active_);
     active_->BeginLoad();
+    std::vector<std::string> files{ScenePath(name)};
     try {
-        SceneFileLoader::Build(*active_, root, SceneDisplayName(name), engine_.Project(), {levelsDir_, displayDir_});
+        SceneFileLoader::Build(*active_, root, SceneDisplayName(name), engine_.Project(), {levelsDir_, displayDir_},
+                               &files);
     } catch (...) {
         active_.reset();
         throw;
     }
+    activeFiles_ = std::move(files);
     active_->FinishLoad();
     OnSceneLoaded.Raise(*active_);
+}
+
+void SceneManager::CheckScene(const std::string& name, std::vector<std::string>& filesRead) {
+    filesRead.clear();
+    if (!ProjectSettings::IsValidSceneName(name)) {
+        throw LoadError("\"" + name + "\" is not a scene name (letters, digits, '_' and '-')");
+    }
+    filesRead.push_back(ScenePath(name));
+    Json root = ReadJsonFile(ScenePath(name), SceneDisplayName(name));
+    // Components wait for FinishLoad to be created, so dropping the unfinished scene leaves
+    // nothing behind: no Instance, subscription or system outside it.
+    Scene scratch(engine_, name, engine_.Project().BuildIndexOf(name));
+    scratch.BeginLoad();
+    SceneFileLoader::Build(scratch, root, SceneDisplayName(name), engine_.Project(), {levelsDir_, displayDir_},
+                           &filesRead);
 }
 
 void SceneManager::ApplyPendingLoad() {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Channel.h"
 
@@ -33,6 +34,12 @@ public:
     void LoadNow(const std::string& name);
     // Called at the end of the frame; throws LoadError on a bad scene file.
     void ApplyPendingLoad();
+    // Reads and builds the scene into a scratch scene that never starts (no component hook
+    // runs, the active scene is untouched): throws the LoadError a load would. `filesRead` gets
+    // every file the attempt opened, the one that failed included.
+    void CheckScene(const std::string& name, std::vector<std::string>& filesRead);
+    // The files the active scene was read from: its scene file, then its imports.
+    const std::vector<std::string>& ActiveSceneFiles() const { return activeFiles_; }
     // Unloads the active scene (shutdown).
     void UnloadActive();
 
@@ -56,4 +63,5 @@ private:
     std::string displayDir_;
     std::unique_ptr<Scene> active_;
     std::optional<std::string> pending_;
+    std::vector<std::string> activeFiles_;
 };
