@@ -7,6 +7,7 @@
 void LiveReload::LevelStarted(const std::string& scene, std::vector<std::string> files, int64_t frame) {
     scene_ = scene;
     startFrame_ = frame;
+    hasLevel_ = true;
     history_.clear();
     error_.clear();
     levelFiles_ = files;
@@ -15,7 +16,7 @@ void LiveReload::LevelStarted(const std::string& scene, std::vector<std::string>
 }
 
 void LiveReload::RecordFrame(int64_t frame, float dt, const std::vector<ScriptEvent>& applied) {
-    history_ += InputRecorder::FrameLines(frame, dt, applied);
+    if (hasLevel_) history_ += InputRecorder::FrameLines(frame, dt, applied);
 }
 
 bool LiveReload::Due() {
@@ -34,6 +35,7 @@ bool LiveReload::Due() {
 
 void LiveReload::Reloaded(std::vector<std::string> files) {
     error_.clear();
+    hasLevel_ = true;
     levelFiles_ = files;
     watch_.Watch(std::move(files));
     ++reloads_;
@@ -46,4 +48,12 @@ void LiveReload::Failed(std::string message, const std::vector<std::string>& fil
         if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(f);
     }
     watch_.Watch(std::move(files));
+}
+
+void LiveReload::NoLevel(const std::string& scene, std::string message, const std::vector<std::string>& filesTried) {
+    scene_ = scene;
+    hasLevel_ = false;
+    history_.clear();
+    levelFiles_.clear();
+    Failed(std::move(message), filesTried);
 }

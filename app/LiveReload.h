@@ -39,6 +39,11 @@ public:
     // The edited files don't load: the message, and the files the attempt read, watched from now
     // on with the last good level's (a fix in any of them, or a missing import created, reloads).
     void Failed(std::string message, const std::vector<std::string>& filesTried);
+    // This level didn't load and nothing runs: the files it read are watched, and the reload
+    // that loads it starts it afresh (there is no input of it to replay).
+    void NoLevel(const std::string& scene, std::string message, const std::vector<std::string>& filesTried);
+    // A level runs (false after NoLevel until the next good load).
+    bool HasLevel() const { return hasLevel_; }
 
     const std::string& Scene() const { return scene_; }
     int64_t StartFrame() const { return startFrame_; }
@@ -55,6 +60,7 @@ private:
     std::string scene_;
     std::vector<std::string> levelFiles_;  // of the last good load
     int64_t startFrame_ = 0;
+    bool hasLevel_ = false;
     std::string history_;
     FileWatch watch_;
     Clock::time_point nextLook_{};

@@ -112,7 +112,13 @@ std::unique_ptr<Session> Session::Open(const CommandLine& cl, std::ostream& out,
     if (s->script_) WarnAboutHeaderDifferences(*s->script_, s->firstScene_, *s->settings_);
     s->StartRecording();
     s->WatchPlaythrough();
-    s->play_->Start(s->firstScene_);
+    try {
+        s->play_->Start(s->firstScene_);
+    } catch (const LoadError& e) {
+        // With live reload on, a level that doesn't load waits for its fix.
+        if (!s->reload_ || !s->reload_->enabled || !ProjectSettings::IsValidSceneName(s->firstScene_)) throw;
+        s->NoLevel(s->firstScene_, e.what());
+    }
     s->NoteLevelChange();
 
     s->maxFrames_ = s->FrameLimit();
@@ -228,6 +234,7 @@ void Session::Reload() {
         return;
     }
     const int64_t frame = play_->Frame();
+    const int64_t startFrame = reload_->HasLevel() ? reload_->StartFrame() : frame;
     // The level's input so far, then what a script still has to play.
     std::string input = reload_->History();
     if (script_) {
@@ -242,18 +249,35 @@ void Session::Reload() {
     play_->Play(*reloadInput_);
     WatchPlaythrough();
     analyticsGate_->open = false;
-    play_->GetEngine().Time().frameCount = reload_->StartFrame();
+    play_->GetEngine().Time().frameCount = startFrame;
     try {
         play_->Start(reload_->Scene());
     } catch (const LoadError& e) {
         // The files changed again since the check: no level until the next change loads.
         analyticsGate_->open = true;
-        ReloadFailed(e.what(), files);
+        NoLevel(reload_->Scene(), e.what());
         return;
     }
     levelChanged_ = false;  // the same level: its input history goes on
+    if (!reload_->HasLevel()) reload_->LevelStarted(reload_->Scene(), {}, startFrame);
     reload_->Reloaded(play_->GetEngine().Scenes().ActiveSceneFiles());
     catchUpTo_ = frame;
+}
+
+// A level that didn't load (the game's next level, or a reload's): nothing runs, the message
+// shows on an empty screen, and a change of the files it read loads it.
+void Session::NoLevel(const std::string& scene, const std::string& message) {
+    SceneManager& scenes = play_->GetEngine().Scenes();
+    scenes.UnloadActive();
+    std::vector<std::string> files;
+    try {
+        scenes.CheckScene(scene, files);
+    } catch (const LoadError&) {
+        // The same message; the check only names the files the load read.
+    }
+    reload_->NoLevel(scene, message, files);
+    Log::Error("live reload: " + message);
+    presentation_.SetBanner("Not loaded: " + message);
 }
 
 void Session::ReloadFailed(const std::string& message, const std::vector<std::string>& filesTried) {
@@ -311,10 +335,16 @@ bool Session::Step() {
                                                  presentation_.Idle())
                          : cl_.dt;
     if (auto recorded = play_->RecordedDt()) frameDt_ = *recorded;
-    play_->RunFrame(frameDt_, presentation_.PollInput(frame_));
+    try {
+        play_->RunFrame(frameDt_, presentation_.PollInput(frame_));
+    } catch (const LoadError& e) {
+        // The game's next level doesn't load: with live reload on, a fix loads it.
+        if (!reload_ || !reload_->enabled) throw;
+        NoLevel(play_->GetEngine().Scenes().LastLoadName(), e.what());
+    }
     NoteLevelChange();
     if (windowed_ && !play_->ActiveScene()) {
-        // No level after a failed reload: the banner on an empty screen.
+        // No level (live reload waits for a fix): the banner on an empty screen.
         Scene blank(play_->GetEngine(), "", -1);
         presentation_.Render(play_->GetEngine(), blank);
     }
@@ -335,11 +365,11 @@ int Session::Finish() {
 void Session::WriteScreenshot() {
     if (!cl_.screenshot) return;
     std::string why;
-    PixelImage image;
-    if (Scene* scene = play_->ActiveScene()) image = presentation_.Capture(*scene, screen_, why);
-    if (image.width == 0 || !WritePng(*cl_.screenshot, image, why)) {
-        throw SessionError(1, "no screenshot: " + (why.empty() ? std::string("no scene") : why));
-    }
+    // No level (live reload waits for a fix): the banner on an empty screen.
+    Scene blank(play_->GetEngine(), "", -1);
+    Scene* scene = play_->ActiveScene();
+    const PixelImage image = presentation_.Capture(scene ? *scene : blank, screen_, why);
+    if (image.width == 0 || !WritePng(*cl_.screenshot, image, why)) throw SessionError(1, "no screenshot: " + why);
 }
 
 void Session::WriteDump() {

@@ -64,6 +64,7 @@ private:
     void NoteLevelChange();
     void Reload();
     void ReloadFailed(const std::string& message, const std::vector<std::string>& filesTried);
+    void NoLevel(const std::string& scene, const std::string& message);
     bool CatchUp();
     void FinishReload();
     long long FrameLimit() const;

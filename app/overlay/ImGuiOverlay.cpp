@@ -122,9 +122,18 @@ private:
         EventManager* bus = EventManager::Instance();
         if (!bus) return;
         const GameTime& time = bus->GetEngine().Time();
+        ForgetReplacedEvents();
         events_.push_back(
             {time.time, time.frameCount, std::string(EnumName(type)), Raiser::Now(&bus->GetScene(), {}).Text()});
         if (events_.size() > kMaxEvents) events_.pop_front();
+    }
+
+    // A live reload replays the level from its start: what the level raised before was of the
+    // course the edit replaced, and the replay raises its own.
+    void ForgetReplacedEvents() {
+        if (!liveReload || liveReload->Reloads() == reloadsSeen_) return;
+        reloadsSeen_ = liveReload->Reloads();
+        std::erase_if(events_, [&](const BusEvent& e) { return e.frame >= liveReload->StartFrame(); });
     }
 
     void Timings(Engine& engine) {
@@ -219,6 +228,7 @@ private:
     }
 
     void Events(Engine& engine) {
+        ForgetReplacedEvents();
         if (!ImGui::CollapsingHeader("Bus events", ImGuiTreeNodeFlags_DefaultOpen)) return;
         const double now = engine.Time().time;
         if (ImGui::BeginTable("events", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY, {0, 130})) {
@@ -350,6 +360,7 @@ private:
     bool sdl_ = false, gl_ = false;
     Delegate<EVENT_TYPE> onRaised_;
     std::deque<BusEvent> events_;
+    int reloadsSeen_ = 0;
     std::vector<ScriptEvent> playback_;
     std::array<float, kTimingHistory> timings_{};
     size_t timingAt_ = 0;

@@ -84,7 +84,14 @@ void Engine::RunFrame(float dt) {
         if (runGame) scene->Routines().ResumeEndOfFrame();
         scene->FlushDestroys();
     }
-    scenes_.ApplyPendingLoad();
+    try {
+        scenes_.ApplyPendingLoad();
+    } catch (...) {
+        // The frame is over even when the scene it loads is bad: a caller that carries on (a
+        // live reload showing the error) runs the next frame under the next number.
+        ++time_.frameCount;
+        throw;
+    }
     ++time_.frameCount;
     timings.total = MillisecondsSince(frameStart);
     timings_ = timings;

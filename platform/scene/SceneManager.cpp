@@ -65,6 +65,7 @@ void SceneManager::UnloadActive() {
 
 void SceneManager::LoadNow(const std::string& name) {
     pending_.reset();
+    lastLoad_ = name;
     if (!ProjectSettings::IsValidSceneName(name)) {
         throw LoadError("\"" + name + "\" is not a scene name (letters, digits, '_' and '-')");
     }

@@ -38,6 +38,8 @@ public:
     // runs, the active scene is untouched): throws the LoadError a load would. `filesRead` gets
     // every file the attempt opened, the one that failed included.
     void CheckScene(const std::string& name, std::vector<std::string>& filesRead);
+    // The scene the last load was for, whether it loaded or not.
+    const std::string& LastLoadName() const { return lastLoad_; }
     // The files the active scene was read from: its scene file, then its imports.
     const std::vector<std::string>& ActiveSceneFiles() const { return activeFiles_; }
     // Unloads the active scene (shutdown).
@@ -64,4 +66,5 @@ private:
     std::unique_ptr<Scene> active_;
     std::optional<std::string> pending_;
     std::vector<std::string> activeFiles_;
+    std::string lastLoad_;
 };

@@ -26,13 +26,17 @@ public:
         type.Field("imported", &ReloadProbe::imported);
         type.Field("updates", &ReloadProbe::updates);
         type.Field("keys", &ReloadProbe::keys);
+        type.Field("loadAfter", &ReloadProbe::loadAfter, "updates after which the next scene loads (0: never)");
+        type.Field("next", &ReloadProbe::next);
     }
-    int32_t value = 0, imported = 0, updates = 0, keys = 0;
+    int32_t value = 0, imported = 0, updates = 0, keys = 0, loadAfter = 0;
+    std::string next;
 
 protected:
     void OnUpdate() override {
         ++updates;
         if (Input().GetKeyDown("space")) ++keys;
+        if (updates == loadAfter) GetEngine().Scenes().LoadScene(next);
     }
 };
 REGISTER_COMPONENT(ReloadProbe)
@@ -50,7 +54,7 @@ std::string Shared(int imported) {
 }
 
 struct Edit {
-    long long frame;
+    long long frame;   // -1: there from the start
     std::string file;  // in the levels folder
     std::string text;
 };
@@ -58,7 +62,7 @@ struct Edit {
 struct Played {
     Json probe, shared;  // the two probes' fields at the end
     long long frame = -1;
-    std::string log;
+    std::string log, scene;
 };
 
 // Plays Main for 150 frames with --live-reload, a space key at frames 10 and 100, and the edits
@@ -67,9 +71,12 @@ struct Played {
 Played Play(const std::vector<Edit>& edits) {
     TempDir levels, data;
     fs::create_directories(levels.File("common"));
-    WriteTextFile(levels.File("project.json"), R"({"startScene": "Main", "scenes": ["Main"]})");
+    WriteTextFile(levels.File("project.json"), R"({"startScene": "Main", "scenes": ["Main", "Next"]})");
     WriteTextFile(levels.File("Main.json"), Level("1"));
     WriteTextFile(levels.File("common/Shared.json"), Shared(10));
+    for (const Edit& e : edits) {
+        if (e.frame < 0) WriteTextFile(levels.File(e.file), e.text);
+    }
     WriteTextFile(levels.File("input.jsonl"),
                   "{\"frame\": 10, \"key\": \"space\"}\n{\"frame\": 100, \"key\": \"space\"}\n");
     ApplicationHooks hooks;
@@ -96,6 +103,7 @@ Played Play(const std::vector<Edit>& edits) {
     EXPECT_EQ(code, 0) << r.log;
     const Json dump = Json::parse(ReadTextFile(levels.File("dump.json")));
     r.frame = dump.value("frame", -1LL);
+    r.scene = dump.value("scene", "");
     for (const Json& o : dump["objects"]) {
         if (o["name"] == "Shared") r.shared = o["components"][0];
         for (const Json& c : o.value("children", Json::array())) {
@@ -147,4 +155,37 @@ TEST(LiveReload, ABrokenEditKeepsTheLastGoodLevelAndReportsWhyUntilItIsFixed) {
     EXPECT_NE(fixed.log.find("replayed to frame 82"), std::string::npos) << fixed.log;
     EXPECT_EQ(fixed.shared["imported"], 30);
     EXPECT_EQ(fixed.probe["keys"], 2);
+}
+
+TEST(LiveReload, ALevelThatDoesNotLoadWaitsForItsFixAndStartsAfresh) {
+    // A probe whose value is set by the edit: `true` doesn't load, 5 does.
+    auto probe = [](const std::string& value, const std::string& more = "") {
+        return R"({"objects": [{"name": "Shared", "components": [{"type": "ReloadProbe", "value": )" + value + more +
+               "}]}]}";
+    };
+    struct Case {
+        const char* what;
+        std::vector<Edit> edits;
+        std::string scene, file;
+    } cases[] = {
+        {"the first level", {{-1, "Main.json", probe("true")}, {60, "Main.json", probe("5")}}, "Main", "Main.json"},
+        {"the level the game loads next",
+         {{-1, "Main.json", probe("0", R"(, "loadAfter": 20, "next": "Next")")},
+          {-1, "Next.json", probe("true")},
+          {60, "Next.json", probe("5")}},
+         "Next",
+         "Next.json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Played r = Play(c.edits);
+        EXPECT_NE(r.log.find(c.file + ": /objects/0/components/0/value: expected"), std::string::npos) << r.log;
+        EXPECT_NE(r.log.find("live reload: " + c.scene + " rebuilt from its files and replayed to frame 62"),
+                  std::string::npos)
+            << r.log;
+        EXPECT_EQ(r.scene, c.scene);
+        EXPECT_EQ(r.shared["value"], 5);
+        // Only the key pressed after it loaded: no input from before is replayed into it.
+        EXPECT_EQ(r.shared["keys"], 1);
+    }
 }
