@@ -2,7 +2,8 @@
 // DebugOverlay: the level designer's overlay in the window, drawn with Dear ImGui over the game
 // when the build has it (ROPEHAUL_IMGUI). Hidden until F1 (or --overlay). It shows the last
 // frame's timings, pause / single step / time scale, the world point and object under the
-// cursor, the game state, the bus events of the last seconds with who raised them, the debug
+// cursor, the game state, the bus's and the gameplay channels' events of the last seconds with who
+// raised them, the debug
 // drawing's categories, and the object tree, where each component's reflected fields can be
 // changed live: a new value goes through the field's codec and the type's checks, exactly as a
 // scene file's would, and one they refuse is put back and the reason shown.

@@ -8,9 +8,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 
 #include "app/DebugOverlay.h"
@@ -19,6 +22,17 @@
 #include "app/OutcomeTracker.h"
 #include "common/EventManager.h"
 #include "common/GameStateManager.h"
+#include "controls/DragAlongPlane.h"
+#include "gameplay/GoalTrigger.h"
+#include "gameplay/InGameUI.h"
+#include "gameplay/LevelData.h"
+#include "gameplay/MainObjectPulled.h"
+#include "gameplay/ObjectToPull.h"
+#include "gameplay/Obstacle.h"
+#include "gameplay/RopeGenerator.h"
+#include "gameplay/RopeHolder.h"
+#include "gameplay/RopePuller.h"
+#include "gameplay/RopePullerManager.h"
 #include "platform/core/Delegate.h"
 #include "platform/core/Ref.h"
 #include "platform/core/ScreenFit.h"
@@ -38,7 +52,7 @@ namespace {
 using VORLA_COMMON::EventManager;
 using VORLA_COMMON::GameStateManager;
 
-constexpr double kEventSeconds = 10;  // game seconds a bus event stays listed
+constexpr double kEventSeconds = 10;  // game seconds an event stays listed
 constexpr size_t kMaxEvents = 200;
 constexpr size_t kTimingHistory = 120;  // frames in the timing graph
 
@@ -57,11 +71,29 @@ public:
         ImGui::StyleColorsDark();
         sdl_ = ImGui_ImplSDL2_InitForOpenGL(window.Native(), window.GlContext());
         gl_ = sdl_ && ImGui_ImplOpenGL3_Init("#version 330 core");
-        onRaised_ = Delegate<EVENT_TYPE>::FromFunction([this](EVENT_TYPE type) { Raised(type); });
-        EventManager::OnEventRaised.Subscribe(onRaised_);
+        Watch(EventManager::OnEventRaised, nullptr);
+        Watch(Obstacle::OnCrashed, "Obstacle.OnCrashed");
+        Watch(MainObjectPulled::OnCutRope, "MainObjectPulled.OnCutRope");
+        Watch(MainObjectPulled::OnPullerAttached, "MainObjectPulled.OnPullerAttached");
+        Watch(ObjectToPull::OnCutRope, "ObjectToPull.OnCutRope");
+        Watch(GoalTrigger::OnCutRope, "GoalTrigger.OnCutRope");
+        Watch(GoalTrigger::OnTouchedGoalTrigger, "GoalTrigger.OnTouchedGoalTrigger");
+        Watch(InGameUI::OnRetractRopes, "InGameUI.OnRetractRopes");
+        Watch(InGameUI::OnClickedRopeBtn, "InGameUI.OnClickedRopeBtn");
+        Watch(InGameUI::OnUnClickedRopeBtn, "InGameUI.OnUnClickedRopeBtn");
+        Watch(InGameUI::OnCutActiveRopes, "InGameUI.OnCutActiveRopes");
+        Watch(RopePuller::OnAddedRope, "RopePuller.OnAddedRope");
+        Watch(RopePullerManager::OnAddedRope, "RopePullerManager.OnAddedRope");
+        Watch(RopeHolder::OnAddedRope, "RopeHolder.OnAddedRope");
+        Watch(RopeGenerator::OnRopePinned, "RopeGenerator.OnRopePinned");
+        Watch(RopeGenerator::OnRopeStrained, "RopeGenerator.OnRopeStrained");
+        Watch(RopeGenerator::OnRopeSnapped, "RopeGenerator.OnRopeSnapped");
+        Watch(LevelData::NoMorePullersLeft, "LevelData.NoMorePullersLeft");
+        Watch(LevelData::OnPullerCreated, "LevelData.OnPullerCreated");
+        Watch(VORLA_CONTROLS::DragAlongPlane::OnDragStarted, "DragAlongPlane.OnDragStarted");
     }
     ~ImGuiOverlay() override {
-        EventManager::OnEventRaised.Unsubscribe(onRaised_);
+        for (const auto& unwatch : unwatch_) unwatch();
         if (gl_) ImGui_ImplOpenGL3_Shutdown();
         if (sdl_) ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
@@ -118,13 +150,37 @@ public:
     }
 
 private:
-    void Raised(EVENT_TYPE type) {
-        EventManager* bus = EventManager::Instance();
-        if (!bus) return;
-        const GameTime& time = bus->GetEngine().Time();
+    // Lists the channel's raises: a bus event by its name, a gameplay channel by `name`, with
+    // the position it carries, if any. Listening changes nothing: the overlay's handler comes
+    // after the game's and reads no state but the clock and who is running.
+    template <class... Args>
+    void Watch(Channel<Args...>& channel, const char* name) {
+        auto handler = Delegate<Args...>::FromFunction([this, name](Args... args) { Raised(name, args...); });
+        channel.Subscribe(handler);
+        unwatch_.push_back([&channel, handler] { channel.Unsubscribe(handler); });
+    }
+
+    template <class... Args>
+    void Raised(const char* name, const Args&... args) {
+        EngineServices* engine = EngineServices::Current();
+        if (!engine) return;
+        std::string event = name ? name : "";
+        std::string detail;
+        [[maybe_unused]] auto describe = [&](const auto& arg) {
+            using T = std::decay_t<decltype(arg)>;
+            if constexpr (std::is_same_v<T, EVENT_TYPE>) event = EnumName(arg);
+            if constexpr (std::is_same_v<T, Vec3>) {
+                char at[64];
+                std::snprintf(at, sizeof at, " at %.2f, %.2f, %.2f", static_cast<double>(arg.x),
+                              static_cast<double>(arg.y), static_cast<double>(arg.z));
+                detail += at;
+            }
+        };
+        (describe(args), ...);
+        const GameTime& time = engine->Time();
         ForgetReplacedEvents();
         events_.push_back(
-            {time.time, time.frameCount, std::string(EnumName(type)), Raiser::Now(&bus->GetScene(), {}).Text()});
+            {time.time, time.frameCount, event, Raiser::Now(engine->Scenes().ActiveScene(), {}).Text() + detail});
         if (events_.size() > kMaxEvents) events_.pop_front();
     }
 
@@ -229,11 +285,12 @@ private:
 
     void Events(Engine& engine) {
         ForgetReplacedEvents();
-        if (!ImGui::CollapsingHeader("Bus events", ImGuiTreeNodeFlags_DefaultOpen)) return;
+        if (!ImGui::CollapsingHeader("Events", ImGuiTreeNodeFlags_DefaultOpen)) return;
         const double now = engine.Time().time;
-        if (ImGui::BeginTable("events", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY, {0, 130})) {
+        if (ImGui::BeginTable("events", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY | ImGuiTableFlags_Resizable,
+                              {0, 130})) {
             ImGui::TableSetupColumn("frame", ImGuiTableColumnFlags_WidthFixed, 50);
-            ImGui::TableSetupColumn("event", ImGuiTableColumnFlags_WidthFixed, 130);
+            ImGui::TableSetupColumn("event", ImGuiTableColumnFlags_WidthFixed, 200);
             ImGui::TableSetupColumn("raised by");
             for (auto e = events_.rbegin(); e != events_.rend(); ++e) {
                 if (e->time > now || now - e->time > kEventSeconds) continue;  // another scene's, or old
@@ -358,7 +415,7 @@ private:
     }
 
     bool sdl_ = false, gl_ = false;
-    Delegate<EVENT_TYPE> onRaised_;
+    std::vector<std::function<void()>> unwatch_;
     std::deque<BusEvent> events_;
     int reloadsSeen_ = 0;
     std::vector<ScriptEvent> playback_;
