@@ -738,6 +738,42 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     return best;
 }
 
+float PhysicsWorld::SweepAgainstStatic(const SceneObject& object, Vec3 from, Vec3 to, LayerMask mask) const {
+    const Vec3 motion = to - from;
+    if (!IsFinite(from) || !IsFinite(motion) || motion == Vec3{}) return 1.0f;
+    // The nearest hit on a surface the motion runs into; Bullet's normal points from the surface
+    // hit towards the moving shape (a little slack: a wall met edge-on is slid along).
+    struct Nearest : btCollisionWorld::ConvexResultCallback {
+        btVector3 direction;
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& hit, bool) override {
+            if (hit.m_hitNormalLocal.dot(direction) < -1e-3f && hit.m_hitFraction < m_closestHitFraction) {
+                m_closestHitFraction = hit.m_hitFraction;
+            }
+            return m_closestHitFraction;
+        }
+    } nearest;
+    nearest.direction = ToBt(motion.Normalized());
+    const Vec3 shift = from - object.GetTransform().Position();
+    auto ownedByObject = [&object](const Collider& c) {
+        return &c.Object() == &object || c.Object().GetTransform().IsChildOf(object.GetTransform());
+    };
+    for (const auto& own : impl_->colliders) {
+        const Collider& c = *own->collider;
+        if (c.isTrigger || !own->shape || !own->shape->isConvex() || !ownedByObject(c)) continue;
+        const ColliderInfo info = c.WorldShape();
+        const btTransform start = ToBt(info.position + shift, info.rotation);
+        const btTransform end = ToBt(info.position + shift + motion, info.rotation);
+        const auto* cast = static_cast<const btConvexShape*>(own->shape.get());
+        for (const auto& other : impl_->colliders) {
+            if (other->mode != ColliderMode::StaticSolid || !other->object || !other->shape) continue;
+            if (!mask.Contains(other->layer) || ownedByObject(*other->collider)) continue;
+            btCollisionWorld::objectQuerySingle(cast, start, end, other->object.get(), other->shape.get(),
+                                                other->object->getWorldTransform(), nearest, 0.0f);
+        }
+    }
+    return std::clamp(static_cast<float>(nearest.m_closestHitFraction), 0.0f, 1.0f);
+}
+
 std::vector<PhysicsWorld::CastRay> PhysicsWorld::RecentRays() const {
     std::vector<CastRay> out;
     const size_t kept = std::min(impl_->raysCast, kRecentRays);

@@ -37,6 +37,7 @@
 class Collider;
 class Rigidbody;
 class Scene;
+class SceneObject;
 
 class PhysicsWorld final : public SceneSystem {
 public:
@@ -58,6 +59,15 @@ public:
     std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance = kUnbounded,
                                       LayerMask mask = LayerMask::DefaultRaycastLayers(),
                                       QueryTriggers triggers = QueryTriggers::UseGlobal) const;
+
+    // How far (0..1) `object` can move in a straight line with its origin going from `from` to
+    // `to` before one of its solid colliders (on it or its children, keeping their offsets from
+    // its origin) meets a static solid collider — one on no rigid body — of a layer in `mask`;
+    // 1 when the way is clear. A surface the colliders only slide along or leave (the ground
+    // under a cart) doesn't stop them. For objects moved by setting their position, which the
+    // simulation would otherwise carry through walls.
+    float SweepAgainstStatic(const SceneObject& object, Vec3 from, Vec3 to,
+                             LayerMask mask = LayerMask::DefaultRaycastLayers()) const;
 
     // Every enabled collider of the scene in registration order (a stable, deterministic
     // order), with its shape, world pose and sizes, material, layer, body and bounds, computed

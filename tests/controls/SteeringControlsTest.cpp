@@ -17,15 +17,17 @@ using VORLA_CONTROLS::PathDraw;
 using VORLA_CONTROLS::PlayerInControl;
 
 namespace {
-// A camera straight above a 40 x 40 ground whose top is at y = 0; a cart with a PathMover.
-std::string SteeringScene(Vec3 cartAt) {
+// A camera straight above a 40 x 40 ground whose top is at y = 0; a cart with a PathMover (and
+// `cartExtra` components), and `extraObjects`.
+std::string SteeringScene(Vec3 cartAt, const std::string& cartExtra = "", const std::string& extraObjects = "") {
     return R"({"objects": [
   {"name": "Cam", "tag": "MainCamera", "position": [0, 40, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
   {"name": "Ground", "position": [0, -0.5, 0], "scale": [40, 1, 40], "components": [{"type": "BoxCollider"}]},
   {"name": "Pen", "components": [{"type": "LineRenderer"}, {"type": "PathDraw"}]},
   {"name": "Cart", "position": [)" +
            std::to_string(cartAt.x) + ", " + std::to_string(cartAt.y) + ", " + std::to_string(cartAt.z) +
-           R"(], "components": [{"type": "PathMovement", "speed": 30}, {"type": "PathMover"}]}]})";
+           R"(], "components": [{"type": "PathMovement", "speed": 30}, {"type": "PathMover"})" + cartExtra + "]}" +
+           extraObjects + "]}";
 }
 
 struct Steering {
@@ -33,8 +35,8 @@ struct Steering {
     TouchScript touches{t};
     PathDraw* draw = nullptr;
 
-    explicit Steering(Vec3 cartAt = {}) {
-        t.Load(SteeringScene(cartAt));
+    explicit Steering(Vec3 cartAt = {}, const std::string& cartExtra = "", const std::string& extraObjects = "") {
+        t.Load(SteeringScene(cartAt, cartExtra, extraObjects));
         t.RunFrame();
         draw = t.scene().FindFirst<PathDraw>();
     }
@@ -137,4 +139,49 @@ TEST(PlayerInControl, MovesAlongItsOwnAxesAndClampsTheWorldDepth) {
         EXPECT_NEAR(at.y, c.after.y, 1e-3f);
         EXPECT_NEAR(at.z, c.after.z, 1e-3f);
     }
+}
+
+TEST(Walls, ADrawnRoadEndsAtTheWallAndSteeringSlidesAlongIt) {
+    // A 2 x 2 cart riding 0.4 above the ground, a wall whose near face is at z = 9.5 from x -5 to
+    // 5, and a free dynamic crate in the way that the cart may push.
+    const std::string cart = R"(, {"type": "Rigidbody", "isKinematic": true},
+        {"type": "BoxCollider", "center": [0, 0.9, 0], "size": [2, 1, 2]})";
+    const std::string objects = R"(,
+        {"name": "Wall", "position": [0, 1.5, 10], "scale": [10, 3, 1], "components": [{"type": "BoxCollider"}]},
+        {"name": "Crate", "position": [14, 0.5, 4], "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]})";
+    struct Case {
+        const char* what;
+        float x;      // the road runs along z at this x, from z 0 to 16
+        float stopZ;  // where the cart's origin ends
+    } cases[] = {
+        {"through the wall: up against its face", 0, 8.5f},
+        {"clipping the wall's end with the cart's side", 5.5f, 8.5f},
+        {"beside the wall: the whole road", 8, 16},
+        {"through a crate, which is no wall", 14, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Steering s({c.x, 0, 0}, cart, objects);
+        s.t.scene().FindFirst<PathMovement>()->keepHeight = true;
+        std::vector<Vec3> road;
+        for (float z = 0; z <= 16; z += 2) road.push_back({0, 0, z});  // offsets from where the cart stands
+        s.Draw(road);
+        s.t.RunFrames(120);
+        Vec3 at = s.t.scene().FindObject("Cart")->GetTransform().Position();
+        EXPECT_NEAR(at.z, c.stopZ, 0.06f);
+        EXPECT_NEAR(at.x, c.x, 1e-3f);
+    }
+
+    // Steered diagonally into the wall from x = -14, the cart meets it at x = -5.5 and keeps
+    // going along it.
+    TestEngine t;
+    t.Load(R"({"objects": [{"name": "Cart", "position": [-14, 0, 0], "components": [{"type": "PlayerInControl",
+        "speed": 10, "minZ": -20, "maxZ": 20})" +
+           cart + "]}" + objects + "]}");
+    t.engine().Input().KeyDown("w");
+    t.engine().Input().KeyDown("d");
+    t.RunFrames(95, 0.02f);  // 19 units along each axis asked for
+    Vec3 at = t.scene().FindObject("Cart")->GetTransform().Position();
+    EXPECT_NEAR(at.z, 8.5f, 0.06f);
+    EXPECT_NEAR(at.x, 5.0f, 1e-3f);
 }
