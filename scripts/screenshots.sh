@@ -6,10 +6,11 @@
 #   hauling  _Level1 while its solution hauls the heavy crate with two ropes, strained towards red
 #   cleared  the cleared panel a third of a second after _Level0's solution wins: confetti over
 #            the panel, the world behind it in slow motion
-# Usage: bash scripts/screenshots.sh [HAUL_FRAME]   (the frame of the hauling shot, default 445)
+# Usage: [JOBS=N] bash scripts/screenshots.sh [HAUL_FRAME]   (the frame of the hauling shot, default
+# 445; JOBS: build jobs, default one a core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 source scripts/build-progress.sh
 [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs" --target ropehaul 2>&1 | build_progress
