@@ -295,7 +295,12 @@ bool Session::CatchUp() {
     while (play_->Frame() < catchUpTo_ && !levelChanged_ && (!windowed_ || Clock::now() < sliceEnd)) {
         play_->RunFrame(play_->RecordedDt().value_or(cl_.dt));
     }
-    if (play_->Frame() >= catchUpTo_ || levelChanged_) FinishReload();
+    if (play_->Frame() >= catchUpTo_ || levelChanged_) {
+        FinishReload();
+    } else {
+        presentation_.SetBanner("Reloading " + reload_->Scene() + ": replaying frame " +
+                                std::to_string(play_->Frame()) + " of " + std::to_string(catchUpTo_));
+    }
     if (windowed_) {
         presentation_.PollInput(frame_);
         if (Scene* scene = play_->ActiveScene()) presentation_.Render(play_->GetEngine(), *scene);

@@ -3,14 +3,18 @@
 // keeps the last good level and reports the loader's message; fixing it reloads.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
 #include "app/Application.h"
+#include "platform/assets/PngImage.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Json.h"
+#include "tests/support/GlTestContext.h"
 #include "tests/support/TestEngine.h"
 
 namespace fs = std::filesystem;
@@ -63,12 +67,14 @@ struct Played {
     Json probe, shared;  // the two probes' fields at the end
     long long frame = -1;
     std::string log, scene;
+    std::array<int, 3> topLeft{};  // the window's last frame (in a window)
 };
 
 // Plays Main for 150 frames with --live-reload, a space key at frames 10 and 100, and the edits
-// written at their frames. Each edit is followed by two waits longer than the watch's poll
-// interval: one look sees the change, the next finds it settled and reloads.
-Played Play(const std::vector<Edit>& edits) {
+// written at their frames; headless, or in a window (SDL's offscreen driver) whose last frame is
+// kept. Each edit is followed by two waits longer than the watch's poll interval: one look sees
+// the change, the next finds it settled and reloads.
+Played Play(const std::vector<Edit>& edits, bool windowed = false) {
     TempDir levels, data;
     fs::create_directories(levels.File("common"));
     WriteTextFile(levels.File("project.json"), R"({"startScene": "Main", "scenes": ["Main", "Next"]})");
@@ -94,13 +100,30 @@ Played Play(const std::vector<Edit>& edits) {
     std::ostringstream out;
     ::testing::internal::CaptureStderr();
     Log::SetQuiet(false);
-    const int code = RunApplication({"--headless", "--live-reload", "--levels", levels.Path(), "--data-dir",
-                                     data.Path(), "--input", levels.File("input.jsonl"), "--frames", "150", "--dump",
-                                     levels.File("dump.json")},
-                                    out, hooks);
+    std::vector<std::string> args{"--live-reload",
+                                  "--levels",
+                                  levels.Path(),
+                                  "--data-dir",
+                                  data.Path(),
+                                  "--input",
+                                  levels.File("input.jsonl"),
+                                  "--frames",
+                                  "150",
+                                  "--dump",
+                                  levels.File("dump.json"),
+                                  "--screenshot",
+                                  levels.File("last.png")};
+    if (!windowed) args.insert(args.begin(), "--headless");
+    const int code = RunApplication(args, out, hooks);
     Played r;
     r.log = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(code, 0) << r.log;
+    PngImage shot;
+    std::string why;
+    if (windowed && PngImage::Decode(ReadTextFile(levels.File("last.png")), shot, why)) {
+        const unsigned char* px = &shot.rgba[(static_cast<size_t>(shot.height - 1) * shot.width + 4) * 4];
+        r.topLeft = {px[0], px[1], px[2]};
+    }
     const Json dump = Json::parse(ReadTextFile(levels.File("dump.json")));
     r.frame = dump.value("frame", -1LL);
     r.scene = dump.value("scene", "");
@@ -119,17 +142,24 @@ TEST(LiveReload, AnEditOfTheLevelOrAnImportIsPlayedUpToTheSameFrameWithItsInput)
     const Played plain = Play({});
     ASSERT_FALSE(plain.probe.is_null()) << plain.log;
     EXPECT_EQ(plain.probe["keys"], 2);
+    GlTestContext gl;
     struct Case {
         const char* what;
         Edit edit;
         int value, imported;
+        bool windowed;  // the replay runs in slices between drawn frames
     } cases[] = {
-        {"the level file", {40, "Main.json", Level("2")}, 2, 10},
-        {"an imported file", {40, "common/Shared.json", Shared(20)}, 1, 20},
+        {"the level file", {40, "Main.json", Level("2")}, 2, 10, false},
+        {"an imported file", {40, "common/Shared.json", Shared(20)}, 1, 20, false},
+        {"the level file, in a window", {40, "Main.json", Level("2")}, 2, 10, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Played r = Play({c.edit});
+        if (c.windowed && !gl.Ok()) {
+            std::cout << "skipped in a window: " << gl.SkipMessage() << "\n";
+            continue;
+        }
+        const Played r = Play({c.edit}, c.windowed);
         EXPECT_NE(r.log.find("live reload: Main rebuilt from its files and replayed to frame 42"), std::string::npos)
             << r.log;
         EXPECT_EQ(r.probe["value"], c.value);
@@ -144,12 +174,18 @@ TEST(LiveReload, AnEditOfTheLevelOrAnImportIsPlayedUpToTheSameFrameWithItsInput)
 TEST(LiveReload, ABrokenEditKeepsTheLastGoodLevelAndReportsWhyUntilItIsFixed) {
     const Edit broken{40, "common/Shared.json", R"({"objects": [{"name": "Shared", "id": "shared", "components":
                                                    [{"type": "ReloadProbe", "imported": "many"}]}]})"};
-    const Played kept = Play({broken});
+    GlTestContext gl;
+    const Played kept = Play({broken}, gl.Ok());
     EXPECT_NE(kept.log.find("common/Shared.json: /objects/0/components/0/imported: expected"), std::string::npos)
         << kept.log;
     EXPECT_EQ(kept.log.find("rebuilt"), std::string::npos) << kept.log;
     EXPECT_EQ(kept.shared["imported"], 10);
     EXPECT_EQ(kept.probe["keys"], 2);
+    // In a window the message is on a red band across the top.
+    if (gl.Ok()) {
+        EXPECT_GT(kept.topLeft[0], 100);
+        EXPECT_LT(kept.topLeft[1], 40);
+    }
 
     const Played fixed = Play({broken, {80, "common/Shared.json", Shared(30)}});
     EXPECT_NE(fixed.log.find("replayed to frame 82"), std::string::npos) << fixed.log;
