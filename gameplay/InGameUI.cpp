@@ -38,6 +38,11 @@ void InGameUI::OnStart() {
     LevelData* level = LevelData::Instance.Require("LevelData", "InGameUI");
     if (!level) return;
     UpdatePeopleCountText(level->numOfPuller);
+    // A level whose pullers are all placed for the player has nothing to count: "x0" from the
+    // first frame reads as if the player had already used them up.
+    if (level->numOfPuller == 0) {
+        if (TextLabel* label = peopleCountText.Get()) label->Object().SetActive(false);
+    }
     if (TextLabel* caption = levelText.Get()) caption->SetText(level->levelText);
 }
 

@@ -168,3 +168,15 @@ TEST(CameraManager, TargetsTheFirstPulledObjectAndSwitchesOnAtTheClear) {
     EventManager::TriggerEvent(LEVEL_CLEAR);
     EXPECT_TRUE(follow->Enabled());
 }
+
+TEST(PullerCounter, ShowsThePullersLeftAndHidesInALevelWithNoneToPlace) {
+    for (int pullers : {0, 2}) {
+        TestEngine t(GameplayProject());
+        GameplayLevel level;
+        level.pullers = pullers;
+        StartLevel(t, level);
+        SceneObject* count = t.scene().FindObject("Canvas/Count");
+        EXPECT_EQ(count->ActiveSelf(), pullers > 0) << pullers;
+        EXPECT_EQ(Label(t, "Canvas/Count"), "x" + std::to_string(pullers));
+    }
+}
