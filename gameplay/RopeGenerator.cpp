@@ -57,8 +57,10 @@ void RopeGenerator::Reflect(TypeBuilder<RopeGenerator>& type) {
     type.Field("cutRopeRoutine", &RopeGenerator::cutRopeRoutine, "the pending wait-before-cut");
     type.Field("hasBeenCut", &RopeGenerator::hasBeenCut, "cut once; later cuts do nothing");
     type.Field("startedCutRoutine", &RopeGenerator::startedCutRoutine, "a wait-before-cut is pending");
-    type.Field("ropeStretchCompliance", &RopeGenerator::ropeStretchCompliance,
-               "stretch of the rope under load, metres per newton per element (0: inextensible)");
+    type.Field(
+        "ropeStretchCompliance", &RopeGenerator::ropeStretchCompliance,
+        "strain per newton: strain - 1 = tension x this, so a threshold M snaps the rope at a tension of (M - 1) / "
+        "this (0: inextensible)");
     type.Field("throwTime", &RopeGenerator::throwTime, "seconds the thrown rope is shown flying to the object");
     type.Field("throwArc", &RopeGenerator::throwArc, "height of the flying rope's arc, world units");
     type.Field("strainLean", &RopeGenerator::strainLean, "degrees the puller leans back at the tear threshold");

@@ -66,7 +66,7 @@ public:
     RoutineHandle cutRopeRoutine;
     bool hasBeenCut = false;
     bool startedCutRoutine = false;
-    // How much the rope stretches under load, metres per newton per element (0: not at all).
+    // Strain per newton of tension: strain − 1 = tension × this (0: not at all).
     float ropeStretchCompliance = 0.0f;
     float throwTime = 0.0f;      // seconds the thrown rope is shown flying (0: at once)
     float throwArc = 0.0f;       // how high the flying rope arcs, world units

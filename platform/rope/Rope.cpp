@@ -14,7 +14,8 @@ void Rope::Reflect(TypeBuilder<Rope>& type) {
     type.Doc("A physics rope built from its blueprint; it joins the RopeSolver it is parented under.");
     type.Field("blueprint", &Rope::blueprint, "resolution, thickness, pooled particles and the path");
     type.Field("material", &Rope::material, "the rope's own material copy (its renderers draw with it)");
-    type.Field("stretchCompliance", &Rope::stretchCompliance, "m/N per element; 0 = inextensible");
+    type.Field("stretchCompliance", &Rope::stretchCompliance,
+               "strain per newton (strain - 1 = tension x this); 0 = inextensible");
     type.Field("bendCompliance", &Rope::bendCompliance, "m/N; larger is floppier");
     type.Validate([](const Rope& r, const ReadContext& ctx) {
         if (r.stretchCompliance < 0)

@@ -35,7 +35,7 @@ public:
 
     RopeBlueprint blueprint;
     Material material;               // the rope's own copy; recolouring one rope changes no other
-    float stretchCompliance = 0.0f;  // m/N per element; 0 = inextensible
+    float stretchCompliance = 0.0f;  // 1/N: strain − 1 = tension × this; 0 = inextensible
     float bendCompliance = 1.0f;     // m/N; larger is floppier (a rope hardly resists bending)
 
     // Assigns the blueprint (regenerating it if its path changed); a rope already in a solver is

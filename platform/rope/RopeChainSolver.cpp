@@ -25,7 +25,9 @@ void RopeChainSolver::SnapMergedPins(const RopeStepContext& ctx) {
 Vec3 RopeChainSolver::NodeInverseMassTimes(int node, Vec3 v, const RopeStepContext& ctx) {
     int m = ctx.particles.mergedPin[static_cast<size_t>(node)];
     if (m >= 0) return ctx.pins[static_cast<size_t>(m)].nodeInverseMass * v;
-    return v * ctx.particles.inverseMasses[static_cast<size_t>(node)];
+    // Held on a surface: free along it, not into it.
+    const Vec3 n = ctx.particles.contactNormals[static_cast<size_t>(node)];
+    return (v - n * Dot(n, v)) * ctx.particles.inverseMasses[static_cast<size_t>(node)];
 }
 
 void RopeChainSolver::ApplyImpulse(int node, Vec3 impulse, const RopeStepContext& ctx) {
@@ -33,7 +35,7 @@ void RopeChainSolver::ApplyImpulse(int node, Vec3 impulse, const RopeStepContext
     size_t k = static_cast<size_t>(node);
     int m = P.mergedPin[k];
     if (m < 0) {
-        P.positions[k] += impulse * P.inverseMasses[k];
+        P.positions[k] += NodeInverseMassTimes(node, impulse, ctx);
         return;
     }
     RopeStepPin& pin = ctx.pins[static_cast<size_t>(m)];
@@ -49,11 +51,84 @@ void RopeChainSolver::ApplyImpulse(int node, Vec3 impulse, const RopeStepContext
 void RopeChainSolver::SolvePiece(const Piece& piece, int pass, bool lastPass, bool attachments,
                                  const RopeStepContext& ctx) {
     if (piece.count <= 0) return;
-    const float alpha = piece.compliance / (ctx.h * ctx.h);
-    Sweep(piece, pass % 2 == 1, alpha, ctx);
+    if (piece.compliance > 0.0f) {
+        // What the solve's linearisation about the links' directions leaves (second order in how
+        // far they turned in a substep) is taken up by the next substep's solve.
+        Solve(piece, ctx);
+        return;
+    }
+    Sweep(piece, pass % 2 == 1, ctx);
     // Once a substep is enough: the attachments only ever shorten, and the sweeps between them
     // don't carry a load far.
     if (attachments && lastPass) Attach(piece, ctx);
+}
+
+void RopeChainSolver::Solve(const Piece& c, const RopeStepContext& ctx) {
+    RopeParticles& P = ctx.particles;
+    const int m = c.count;
+    const size_t size = static_cast<size_t>(m);
+    if (direction_.size() < size) {
+        direction_.resize(size);
+        length_.resize(size);
+        scaled_.resize(size);
+        rhs_.resize(size);
+    }
+    for (int j = 0; j < m; ++j) {
+        const size_t q = static_cast<size_t>(j);
+        const Vec3 d = P.positions[static_cast<size_t>(c.nodes[j + 1])] - P.positions[static_cast<size_t>(c.nodes[j])];
+        const float len = d.Length();
+        length_[q] = len;
+        // A link with no direction to act along sits this solve out (the sweep after it
+        // separates its particles).
+        direction_[q] = len >= kMinLength ? d / len : Vec3{};
+    }
+    // One row per link: diagonal (1 + γ)·n_j·(W_a + W_b)·n_j + α̃_j, off-diagonal
+    // −(1 + γ)·n_j·W·n_{j+1} through the node links j and j + 1 share, right-hand side
+    // −C_j − α̃_j·λ_j − γ·(how much the link stretched this substep). The matrix is symmetric
+    // positive definite, so the Thomas algorithm needs no pivoting; it is eliminated as it is
+    // built: scaled_ holds the eliminated upper diagonal, rhs_ the eliminated right-hand side.
+    const float damped = 1.0f + c.damping;
+    float lower = 0.0f;  // −(1 + γ)·n_{j−1}·W·n_j of the row being built
+    for (int j = 0; j < m; ++j) {
+        const size_t q = static_cast<size_t>(j);
+        const Vec3 n = direction_[q];
+        scaled_[q] = 0.0f;
+        rhs_[q] = 0.0f;
+        if (length_[q] < kMinLength) {
+            lower = 0.0f;
+            continue;
+        }
+        const float alpha = c.Alpha(j, ctx.h);
+        const Vec3 wb = NodeInverseMassTimes(c.nodes[j + 1], n, ctx);
+        float pivot = (Dot(n, NodeInverseMassTimes(c.nodes[j], n, ctx)) + Dot(n, wb)) * damped + alpha;
+        float r = c.Rest(j) - length_[q] - alpha * c.lambda[j] - c.damping * c.StretchRate(j, n, P);
+        if (j > 0) {
+            pivot -= lower * scaled_[q - 1];
+            r -= lower * rhs_[q - 1];
+        }
+        lower = j + 1 < m ? -Dot(wb, direction_[q + 1]) * damped : 0.0f;
+        if (!(pivot > 0.0f) || !std::isfinite(pivot)) {
+            // Nothing can move this link (both ends immovable along it, and rigid): no correction.
+            lower = 0.0f;
+            continue;
+        }
+        scaled_[q] = lower / pivot;
+        rhs_[q] = r / pivot;
+    }
+    for (int j = m - 2; j >= 0; --j) {
+        const size_t q = static_cast<size_t>(j);
+        rhs_[q] -= scaled_[q] * rhs_[q + 1];
+    }
+    // Node k takes n_{k−1}·Δλ_{k−1} − n_k·Δλ_k through its inverse mass.
+    for (int k = 0; k <= m; ++k) {
+        Vec3 impulse;
+        if (k > 0) impulse += direction_[static_cast<size_t>(k) - 1] * rhs_[static_cast<size_t>(k) - 1];
+        if (k < m) {
+            impulse -= direction_[static_cast<size_t>(k)] * rhs_[static_cast<size_t>(k)];
+            c.lambda[k] += rhs_[static_cast<size_t>(k)];
+        }
+        ApplyImpulse(c.nodes[k], impulse, ctx);
+    }
 }
 
 void RopeChainSolver::ProjectLink(const Piece& c, int j, float alpha, const RopeStepContext& ctx) {
@@ -77,11 +152,11 @@ void RopeChainSolver::ProjectLink(const Piece& c, int j, float alpha, const Rope
     else ApplyImpulse(b, n * dl, ctx);
 }
 
-void RopeChainSolver::Sweep(const Piece& c, bool backwards, float alpha, const RopeStepContext& ctx) {
+void RopeChainSolver::Sweep(const Piece& c, bool backwards, const RopeStepContext& ctx) {
     if (backwards) {
-        for (int j = c.count - 1; j >= 0; --j) ProjectLink(c, j, alpha, ctx);
+        for (int j = c.count - 1; j >= 0; --j) ProjectLink(c, j, c.Alpha(j, ctx.h), ctx);
     } else {
-        for (int j = 0; j < c.count; ++j) ProjectLink(c, j, alpha, ctx);
+        for (int j = 0; j < c.count; ++j) ProjectLink(c, j, c.Alpha(j, ctx.h), ctx);
     }
 }
 
@@ -158,5 +233,35 @@ void RopeChainSolver::Attach(const Piece& c, const RopeStepContext& ctx) {
                 c.carried[j] += run;
             }
         }
+    }
+}
+
+void RopeChainSolver::DampKinks(const Piece& c, const RopeStepContext& ctx) {
+    // A link under tension T resists being turned with a stiffness T / l (its geometric
+    // stiffness), which the solve, linear in the links' directions, leaves out: a light particle
+    // at a kink under a heavy load is thrown across the kink and back, further each substep, once
+    // its transverse frequency ω = √((T₁ + T₂) / (m·l)) outruns the substep. Taken implicitly,
+    // that stiffness takes ω²h² / (1 + ω²h²) of the particle's sideways velocity relative to its
+    // neighbours each substep: nothing where the rope is slack or moves as one (a swing, a fall),
+    // only the rope's own shivering under load, and it never adds energy. The tensions are the
+    // last step's.
+    RopeParticles& P = ctx.particles;
+    for (int k = 1; k < c.count; ++k) {
+        const size_t i = static_cast<size_t>(c.nodes[k]);
+        const float w = P.inverseMasses[i];
+        if (w <= 0.0f || P.mergedPin[i] >= 0) continue;
+        // −λ / h² is a link's tension this substep.
+        const float pull = std::max(0.0f, -c.lambda[k - 1]) / std::max(c.Rest(k - 1), kMinLength) +
+                           std::max(0.0f, -c.lambda[k]) / std::max(c.Rest(k), kMinLength);
+        const float stiff = pull * w;  // ω²h²
+        if (!(stiff > 0.0f)) continue;
+        const size_t before = static_cast<size_t>(c.nodes[k - 1]), after = static_cast<size_t>(c.nodes[k + 1]);
+        const Vec3 along = P.positions[after] - P.positions[before];
+        const float length = along.Length();
+        if (length < kMinLength) continue;
+        const Vec3 t = along / length;
+        const Vec3 relative = P.velocities[i] - (P.velocities[before] + P.velocities[after]) * 0.5f;
+        const Vec3 sideways = relative - t * Dot(t, relative);
+        P.velocities[i] -= sideways * (stiff / (1.0f + stiff));
     }
 }

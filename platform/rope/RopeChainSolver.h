@@ -1,6 +1,18 @@
 #pragma once
 // RopeChainSolver: the distance constraints of one rope piece (see RopeSolver.h for the scheme).
-// A substep's passes over a piece run, in order:
+//
+// A compliant piece (stretchCompliance c > 0, strain per newton) is solved directly: each pass is
+// the XPBD update of all its links at once,
+//   ((1 + γ)·J·W·Jᵀ + α̃)·Δλ = −C − α̃·λ − γ·J·(x − x_start),   α̃_j = c·l_j / h²,  γ = τ / h,
+// linearised about the links' current directions (Deul et al. 2018 solve rods this way; the γ
+// terms are XPBD's damping, with τ the solver's stretchDamping). For a chain J·W·Jᵀ is
+// tridiagonal, so the Thomas algorithm solves it exactly in one pass whatever the particle count
+// or mass ratio: the load is carried through the whole rope at once, and the stretch is the
+// tension's (strain − 1 = c·T), not how far iterations got. A link's compliance grows with its
+// rest length, so that holds for any particle count. A rigidly pinned end is the particle folded
+// into its body point (a 3×3 inverse mass).
+//
+// An inextensible piece (c = 0) is swept instead; a substep's passes over it run, in order:
 //  1. A Gauss–Seidel sweep of the links (the nonlinear XPBD projection, one link at a time, each
 //     an exact mass-weighted projection). Robust for any motion — a whipping end, links turning
 //     a lot within a substep — and it never adds energy. Sweeps alternate direction pass by pass.
@@ -20,6 +32,7 @@
 
 #include "platform/core/Vec3.h"
 #include "platform/rope/RopeElement.h"
+#include "platform/rope/RopeParticles.h"
 #include "platform/rope/RopeStepContext.h"
 
 class RopeChainSolver {
@@ -30,12 +43,23 @@ public:
         float* lambda = nullptr;             // this substep's link multipliers
         float* carried = nullptr;            // attachment multipliers running across each link (this substep)
         int count = 0;
-        float compliance = 0.0f;
-        int easedLink = -1;  // this link's rest length is offset by easedOffset (see Rope)
+        float compliance = 0.0f;  // strain per newton: link j's compliance is this × its rest length
+        int easedLink = -1;       // this link's rest length is offset by easedOffset (see Rope)
         float easedOffset = 0.0f;
         float Rest(int j) const {
             float r = links[j].restLength;
             return j == easedLink ? std::max(0.0f, r + easedOffset) : r;
+        }
+        float Alpha(int j, float h) const { return compliance * Rest(j) / (h * h); }
+        // Stretch damping γ = τ / h, acting on how far link j (direction n) stretched this substep
+        // beyond its rest length's own change (easedRate: the eased link's share a substep).
+        float damping = 0.0f;
+        float easedRate = 0.0f;
+        float StretchRate(int j, Vec3 n, const RopeParticles& P) const {
+            const size_t a = static_cast<size_t>(nodes[j]), b = static_cast<size_t>(nodes[j + 1]);
+            const float moved = Dot(n, (P.positions[b] - P.previousPositions[b]) -
+                                           (P.positions[a] - P.previousPositions[a]));
+            return j == easedLink ? moved - easedRate : moved;
         }
     };
 
@@ -44,13 +68,18 @@ public:
     static void SnapMergedPins(const RopeStepContext& ctx);
     // One pass over a piece; `pass` counts the substep's passes from 0, `lastPass` marks its last.
     void SolvePiece(const Piece& piece, int pass, bool lastPass, bool attachments, const RopeStepContext& ctx);
+    // After the substep's velocities: calms a compliant piece's particles shivering under load.
+    static void DampKinks(const Piece& piece, const RopeStepContext& ctx);
 
 private:
-    static void Sweep(const Piece& piece, bool backwards, float alpha, const RopeStepContext& ctx);
+    void Solve(const Piece& piece, const RopeStepContext& ctx);
+    static void Sweep(const Piece& piece, bool backwards, const RopeStepContext& ctx);
     void Attach(const Piece& piece, const RopeStepContext& ctx);
     static Vec3 NodeInverseMassTimes(int node, Vec3 v, const RopeStepContext& ctx);
     static void ApplyImpulse(int node, Vec3 impulse, const RopeStepContext& ctx);
     static void ProjectLink(const Piece& c, int j, float alpha, const RopeStepContext& ctx);
 
-    std::vector<float> rest_, acc_;
+    // Scratch, kept between calls.
+    std::vector<Vec3> direction_;
+    std::vector<float> length_, scaled_, rhs_, rest_, acc_;
 };

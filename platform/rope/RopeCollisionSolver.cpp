@@ -11,8 +11,12 @@ Vec3 AxisVector(int axis) { return axis == 0 ? Vec3{1, 0, 0} : (axis == 1 ? Vec3
 }  // namespace
 
 RopeCollisionSolver::Hit RopeCollisionSolver::Closest(const RopeShape& shape, const RopeBody& body, Vec3 q) {
-    Vec3 centre = body.PointWorld(shape.localPosition);
-    Quat rot = body.rotation * shape.localRotation;
+    return Closest(shape, ShapePose{body.PointWorld(shape.localPosition), body.rotation * shape.localRotation}, q);
+}
+
+RopeCollisionSolver::Hit RopeCollisionSolver::Closest(const RopeShape& shape, const ShapePose& pose, Vec3 q) {
+    const Vec3 centre = pose.centre;
+    const Quat rot = pose.rotation;
     Hit hit;
     switch (shape.kind) {
         case RopeShapeKind::Box: {
@@ -159,18 +163,33 @@ void RopeCollisionSolver::SolveContacts(const RopeStepContext& ctx, float maxDep
     RopeParticles& P = ctx.particles;
     RopeBodies& B = ctx.bodies;
     const float maxDrift = maxDepenetration * ctx.h;
+    if (friction) {
+        // A body the ropes don't move keeps its pose through the substep: its shapes' poses are
+        // found once, not once a contact.
+        poses_.resize(B.shapes.size());
+        for (size_t s = 0; s < B.shapes.size(); ++s) {
+            const RopeShape& shape = B.shapes[s];
+            const RopeBody& body = B.bodies[static_cast<size_t>(shape.body)];
+            if (!body.dynamic) poses_[s] = {body.PointWorld(shape.localPosition), body.rotation * shape.localRotation};
+        }
+    }
+    if (friction) {
+        for (const Contact& c : contacts_) P.contactNormals[static_cast<size_t>(c.particle)] = Vec3{};
+    }
     for (Contact& c : contacts_) {
         const RopeShape& shape = B.shapes[static_cast<size_t>(c.shape)];
         RopeBody& body = B.bodies[static_cast<size_t>(shape.body)];
         size_t k = static_cast<size_t>(c.particle);
         const Vec3 start = P.previousPositions[k];
         // The second pass reuses the first's feature, unless the body itself may have moved since.
-        if (friction || body.dynamic) c.hit = Closest(shape, body, start);
+        if (body.dynamic) c.hit = Closest(shape, body, start);
+        else if (friction) c.hit = Closest(shape, poses_[static_cast<size_t>(c.shape)], start);
         const Hit& hit = c.hit;
         Vec3& x = P.positions[k];
         const float radius = P.radii[k];
         float C = Dot(x - hit.point, hit.normal) - radius;
         if (C >= 0.0f) continue;
+        if (friction) P.contactNormals[k] = hit.normal;
         // Where this surface point was when the substep began: how deep the particle already was.
         // Most contacts are with colliders that don't move (the ground): skip the pose arithmetic.
         const bool still = !body.dynamic && body.previousPosition == body.position &&

@@ -48,6 +48,12 @@ public:
         return ((a >> 16) & (b & 0xFFFFu)) != 0 && ((b >> 16) & (a & 0xFFFFu)) != 0;
     }
     static Hit Closest(const RopeShape& shape, const RopeBody& body, Vec3 point);
+    // A shape's world pose: its centre and axes.
+    struct ShapePose {
+        Vec3 centre;
+        Quat rotation;
+    };
+    static Hit Closest(const RopeShape& shape, const ShapePose& pose, Vec3 point);
 
     // This step's contact candidates (and, with `pairs`, particle-pair candidates), from every
     // rope's swept bounds.
@@ -87,6 +93,7 @@ private:
     static Bounds ShapeBounds(const RopeShape& shape, const RopeBody& body, float margin);
 
     std::vector<Contact> contacts_;
+    std::vector<ShapePose> poses_;  // this substep's, of the shapes of bodies the ropes don't move
     std::vector<Pair> pairs_;
     std::vector<Bounds> ropeBounds_;
     std::vector<int> insideA_, insideB_;

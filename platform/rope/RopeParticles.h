@@ -22,6 +22,10 @@ struct RopeParticles {
     std::vector<int32_t> owners;     // id of the owning rope, -1 when free
     std::vector<uint8_t> active;     // simulated (not pooled, not free)
     std::vector<int32_t> mergedPin;  // step scratch: pin folded into the chain solve, or -1
+    // Substep scratch: the outward normal of the surface the particle was found inside this
+    // substep (zero when none). The chain solve of a compliant rope lets it slide along that
+    // surface but not into it, so a load is carried round what the rope bends over.
+    std::vector<Vec3> contactNormals;
 
     int Size() const { return static_cast<int>(positions.size()); }
     bool IsValid(int i) const { return i >= 0 && i < Size(); }
@@ -45,6 +49,7 @@ struct RopeParticles {
             owners.push_back(-1);
             active.push_back(0);
             mergedPin.push_back(-1);
+            contactNormals.emplace_back();
         }
         size_t k = static_cast<size_t>(i);
         positions[k] = previousPositions[k] = predictedPositions[k] = velocities[k] = Vec3{};
@@ -55,6 +60,7 @@ struct RopeParticles {
         owners[k] = owner;
         active[k] = 0;
         mergedPin[k] = -1;
+        contactNormals[k] = Vec3{};
         return i;
     }
 

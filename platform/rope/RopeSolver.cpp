@@ -34,6 +34,8 @@ void RopeSolver::Reflect(TypeBuilder<RopeSolver>& type) {
         "hold every particle within its rest distance of the rope's pinned ends (keeps loaded ropes from stretching)");
     type.Field("maxDepenetration", &RopeSolver::maxDepenetration,
                "m/s: how fast a particle found inside a collider is pushed out");
+    type.Field("stretchDamping", &RopeSolver::stretchDamping,
+               "s: how long a compliant rope's stretch takes to relax (damps its bounce; 0 = none)");
     type.Field("restLengthEaseSpeed", &RopeSolver::restLengthEaseSpeed,
                "m/s: the fastest a rope's rest length follows its cursor (a larger change is eased in over several "
                "steps)");
@@ -49,6 +51,7 @@ void RopeSolver::Reflect(TypeBuilder<RopeSolver>& type) {
         if (s.sleepThreshold < 0) ctx.Child("sleepThreshold").Fail("a threshold of at least 0", s.sleepThreshold);
         if (s.collisionMargin < 0) ctx.Child("collisionMargin").Fail("a margin of at least 0", s.collisionMargin);
         if (s.maxDepenetration < 0) ctx.Child("maxDepenetration").Fail("a speed of at least 0", s.maxDepenetration);
+        if (s.stretchDamping < 0) ctx.Child("stretchDamping").Fail("a time of at least 0", s.stretchDamping);
         if (!(s.restLengthEaseSpeed > 0))
             ctx.Child("restLengthEaseSpeed").Fail("a speed above 0", s.restLengthEaseSpeed);
     });
@@ -63,6 +66,7 @@ void RopeSolver::PushParameters() {
     if (!(sleepThreshold >= 0.0f) || !std::isfinite(sleepThreshold)) sleepThreshold = 0.0f;
     if (!(collisionMargin >= 0.0f) || !std::isfinite(collisionMargin)) collisionMargin = 0.0f;
     if (!(maxDepenetration >= 0.0f) || !std::isfinite(maxDepenetration)) maxDepenetration = 0.0f;
+    if (!(stretchDamping >= 0.0f) || !std::isfinite(stretchDamping)) stretchDamping = 0.0f;
     if (!(restLengthEaseSpeed > 0.0f) || !std::isfinite(restLengthEaseSpeed)) restLengthEaseSpeed = 20.0f;
 }
 
@@ -181,8 +185,10 @@ void RopeSolver::Step(float dt, RopeBodies& bodies) {
     if (!(dt > 0.0f) || !std::isfinite(dt)) return;
     PushParameters();
     Prepare(dt, bodies);
-    const int n = substeps;
+    const int n = SubstepsFor(dt);
     const float h = dt / static_cast<float>(n);
+    substepCount_ = n;
+    substepLength_ = h;
     for (int s = 0; s < n; ++s) {
         const float s1 = static_cast<float>(s + 1) / static_cast<float>(n);
         substepEnd_ = s1;
@@ -203,11 +209,34 @@ void RopeSolver::Step(float dt, RopeBodies& bodies) {
         collisions_.SolveContacts(ctx, 0.0f, false);
         SolveBodyContacts(bodies);
         UpdateVelocities(h);
+        DampKinks(ctx);
         for (RopeBody& b : bodies.bodies) b.EndSubstep(h);
         EndSubstep(h);
     }
     Finish(dt);
     ++stepCount_;
+}
+
+int RopeSolver::SubstepsFor(float dt) const {
+    // A light particle between two links under tension T swings across the rope at
+    // ω = √(2·T / (m·l)); the chain solve is linear in the links' directions, so once ω·h passes
+    // about 2 such a particle is thrown further across each substep and a heavy load's swing
+    // gains energy. The substeps are raised (from the last step's tensions) to keep ω·h ≤ 2:
+    // never at the loads the game's ropes carry, but a 10 t load on 100 g particles gets the
+    // substeps it needs instead of an explosion.
+    float fastest = 0.0f;  // ω², 1/s²
+    for (size_t r = 0; r < ropes_.size(); ++r) {
+        if (!(stepRopes_[r]->stretchCompliance > 0.0f)) continue;
+        for (const RopeElement& link : ropes_[r].constraints.links) {
+            if (!(link.tension > 0.0f) || !(link.restLength > 0.0f)) continue;
+            const float w = std::max(particles_.inverseMasses[static_cast<size_t>(link.particle1)],
+                                     particles_.inverseMasses[static_cast<size_t>(link.particle2)]);
+            fastest = std::max(fastest, 2.0f * link.tension * w / link.restLength);
+        }
+    }
+    const float needed = dt * std::sqrt(fastest);
+    if (!(needed > static_cast<float>(substeps))) return substeps;
+    return needed < static_cast<float>(kMaxSubsteps) ? static_cast<int>(std::ceil(needed)) : kMaxSubsteps;
 }
 
 void RopeSolver::Prepare(float dt, RopeBodies& bodies) {
@@ -227,6 +256,7 @@ void RopeSolver::Prepare(float dt, RopeBodies& bodies) {
         std::fill(c.bendLambda.begin(), c.bendLambda.end(), 0.0f);
     }
     if (topologyDirty_) RebuildSimulated();
+    std::fill(particles_.contactNormals.begin(), particles_.contactNormals.end(), Vec3{});
     RelaxTornLinks(dt);
     GatherPins(bodies);
     SettleFreshPins(bodies);
@@ -443,31 +473,44 @@ void RopeSolver::SolvePins(const RopeStepContext& ctx) {
     }
 }
 
+RopeChainSolver::Piece RopeSolver::PieceOf(size_t r, int k) {
+    RopeConstraintData& c = ropes_[r].constraints;
+    const int first = c.pieceStart[static_cast<size_t>(k)];
+    const int end = c.PieceEnd(k);
+    RopeChainSolver::Piece piece;
+    piece.nodes = c.nodes.data() + first + k;
+    piece.links = c.links.data() + first;
+    piece.lambda = c.linkLambda.data() + first;
+    piece.carried = c.linkCarried.data() + first;
+    piece.count = end - first;
+    piece.compliance = stepRopes_[r]->stretchCompliance;
+    if (piece.compliance > 0.0f) piece.damping = stretchDamping / substepLength_;
+    if (c.easedLink >= first && c.easedLink < end) {
+        piece.easedLink = c.easedLink - first;
+        piece.easedRate = c.easedStep / static_cast<float>(substepCount_);
+        // Rest length now: the target less what later steps will bring, less what is left of
+        // this step's share (which arrives evenly over its substeps).
+        piece.easedOffset = -(c.easedDelta - c.easedStep) - c.easedStep * (1.0f - substepEnd_);
+    }
+    return piece;
+}
+
 void RopeSolver::SolveChains(const RopeStepContext& ctx) {
     for (int pass = 0; pass < distanceIterations; ++pass) {
         RopeChainSolver::SnapMergedPins(ctx);
         for (size_t r = 0; r < ropes_.size(); ++r) {
-            RopeConstraintData& c = ropes_[r].constraints;
-            const int pieces = c.PieceCount();
-            for (int k = 0; k < pieces; ++k) {
-                int first = c.pieceStart[static_cast<size_t>(k)];
-                int end = c.PieceEnd(k);
-                RopeChainSolver::Piece piece;
-                piece.nodes = c.nodes.data() + first + k;
-                piece.links = c.links.data() + first;
-                piece.lambda = c.linkLambda.data() + first;
-                piece.carried = c.linkCarried.data() + first;
-                piece.count = end - first;
-                piece.compliance = stepRopes_[r]->stretchCompliance;
-                if (c.easedLink >= first && c.easedLink < end) {
-                    piece.easedLink = c.easedLink - first;
-                    // Rest length now: the target less what later steps will bring, less what
-                    // is left of this step's share (which arrives evenly over its substeps).
-                    piece.easedOffset = -(c.easedDelta - c.easedStep) - c.easedStep * (1.0f - substepEnd_);
-                }
-                chains_.SolvePiece(piece, pass, pass + 1 == distanceIterations, longRangeAttachments, ctx);
-            }
+            const int pieces = ropes_[r].constraints.PieceCount();
+            for (int k = 0; k < pieces; ++k)
+                chains_.SolvePiece(PieceOf(r, k), pass, pass + 1 == distanceIterations, longRangeAttachments, ctx);
         }
+    }
+}
+
+void RopeSolver::DampKinks(const RopeStepContext& ctx) {
+    for (size_t r = 0; r < ropes_.size(); ++r) {
+        if (!(stepRopes_[r]->stretchCompliance > 0.0f)) continue;
+        const int pieces = ropes_[r].constraints.PieceCount();
+        for (int k = 0; k < pieces; ++k) RopeChainSolver::DampKinks(PieceOf(r, k), ctx);
     }
 }
 

@@ -78,6 +78,9 @@ public:
     void PushParameters();
 
     bool longRangeAttachments = true;  // hold particles within their rest distance of the pinned ends
+    // s: a compliant rope's stretch relaxes with this time constant (a damper beside each link's
+    // spring), so a rope reeled in against a light load doesn't bounce it like a bungee.
+    float stretchDamping = 0.0f;
     // m/s: the fastest a rope's rest length follows its cursor. A change made in one go (a
     // large reel step) is eased in at this speed over as many steps as it takes, so it hauls
     // what hangs on the rope rather than yanking it.
@@ -124,6 +127,7 @@ private:
     Member* Find(const Rope& rope);
     const Member* Find(const Rope& rope) const;
 
+    int SubstepsFor(float dt) const;
     void Prepare(float dt, RopeBodies& bodies);
     void RelaxTornLinks(float dt);
     void GatherPins(RopeBodies& bodies);
@@ -132,7 +136,9 @@ private:
     void AlignPinnedParticles(const RopeBodies& bodies);
     void SolveBending(float h);
     void SolvePins(const RopeStepContext& ctx);
+    RopeChainSolver::Piece PieceOf(size_t rope, int piece);
     void SolveChains(const RopeStepContext& ctx);
+    void DampKinks(const RopeStepContext& ctx);
     void SolveBodyContacts(RopeBodies& bodies);
     void UpdateVelocities(float h);
     void EndSubstep(float h);
@@ -147,6 +153,8 @@ private:
     int64_t stepCount_ = 0;
     bool reportedNonFinite_ = false;
     float substepEnd_ = 1.0f;  // fraction of the step at the end of the current substep
+    int substepCount_ = 1;     // this step's
+    float substepLength_ = 0.0f;
 
     // Step scratch; capacities are kept from step to step.
     std::vector<Rope*> stepRopes_;  // ropes_[r].rope this step

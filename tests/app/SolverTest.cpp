@@ -93,7 +93,7 @@ TEST(Solver, DifficultyIsTheShareOfPlausiblePatternsThatWin) {
     WriteTextFile(
         levels.Path() + "/patterns/_Level0.jsonl",
         R"({"name": "behind the goal", "events": [{"frame": 10, "click": "StartButton"}, {"frame": 40, "tapWorld": [0, 0, -18]}]}
-{"name": "beside the rock", "events": [{"frame": 10, "click": "StartButton"}, {"frame": 40, "tapWorld": [16, 0, 0]}]}
+{"name": "beside the rock", "events": [{"frame": 10, "click": "StartButton"}, {"frame": 40, "tapWorld": [16, 0, 4]}]}
 {"name": "no tap", "events": [{"frame": 10, "click": "StartButton"}]}
 )");
     Ran solve = Ropehaul({"--solve", "_Level0", "--levels", levels.Path(), "--runs", "1", "--jobs", "3"});

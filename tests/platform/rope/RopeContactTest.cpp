@@ -15,12 +15,13 @@ using namespace ropetest;
 namespace {
 
 struct SolverCase {
-    const char* name;
-    const char* solver;  // RopeSolver component fields
-    // Whether the rope carries the load round the obstacle. Without the attachments one sweep a
-    // substep doesn't carry a 10 kg load through 50 to 80 light particles (the rope stretches
-    // instead), but the contacts still hold.
+    std::string name;
+    std::string solver;  // RopeSolver component fields
+    // Whether the hauls below bring the box round the obstacle. Without the attachments one
+    // sweep a substep doesn't carry a 10 kg load through 50 to 80 light particles (the rope
+    // stretches instead), but the contacts still hold.
     bool carriesTheLoad;
+    float compliance = 0.0f;  // the rope's
 };
 
 const SolverCase kSolvers[] = {
@@ -29,6 +30,9 @@ const SolverCase kSolvers[] = {
     {"one sweep, no attachments",
      R"({"type": "RopeSolver", "substeps": 8, "distanceIterations": 1, "damping": 0.2, "longRangeAttachments": false})",
      false},
+    // The game's compliant rope carries its load round an obstacle too, but stretches under it
+    // (and the obstacle's friction holds some of it), so these short hauls move the box less far.
+    {"the shipped levels' settings", Shipped().SolverJson(), false, Shipped().compliance},
 };
 
 // Deepest penetration into a vertical capsule (axis along y through `axis`), over the rope's
@@ -65,7 +69,7 @@ TEST(RopeContact, HauledAroundAPegTheRopeWrapsItAndTheLoadFollows) {
         TestEngine t;
         // The rope lies on the ground just south of a peg; the holder then walks north, so the
         // rope bends round the peg and drags the box towards it.
-        Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [)" + std::string(s.solver) + R"(]},
+        Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [)" + s.solver + R"(]},
             {"name": "Ground", "position": [0, -0.5, 0], "scale": [60, 1, 60], "components": [{"type": "BoxCollider", "friction": 0.5}]},
             {"name": "Peg", "position": [0, 1, 0], "components": [{"type": "CapsuleCollider", "radius": 0.25, "height": 3}]},
             {"name": "Holder", "position": [-8, 0.1, -0.5], "components": [{"type": "Rigidbody", "isKinematic": true},
@@ -82,6 +86,7 @@ TEST(RopeContact, HauledAroundAPegTheRopeWrapsItAndTheLoadFollows) {
         setup.end = scene.FindObject("Box")->GetComponent<RopeCollider>();
         setup.endOffset = {-0.5f, -0.4f, 0};
         Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
+        rope.stretchCompliance = s.compliance;
         auto* box = scene.FindObject("Box")->GetComponent<Rigidbody>();
         float deepest = 0.0f;
         for (int i = 0; i < 250; ++i) {
@@ -103,7 +108,7 @@ TEST(RopeContact, DraggedOverAnEdgeTheRopeSlidesOverIt) {
         TestEngine t;
         // A table 4 m across and 2 m high; the box hangs beside its right edge, the holder pulls
         // the rope across the top to the left.
-        Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [)" + std::string(s.solver) + R"(]},
+        Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [)" + s.solver + R"(]},
             {"name": "Table", "position": [0, 1, 0], "scale": [4, 2, 4], "components": [{"type": "BoxCollider", "friction": 0.3}]},
             {"name": "Holder", "position": [-1.5, 2.2, 0], "components": [{"type": "Rigidbody", "isKinematic": true},
                 {"type": "RopeCollider"}, {"type": "RopeTestMover", "velocity": [-1, 0, 0]}]}, )" +
@@ -116,6 +121,7 @@ TEST(RopeContact, DraggedOverAnEdgeTheRopeSlidesOverIt) {
         setup.end = scene.FindObject("Box")->GetComponent<RopeCollider>();
         setup.endOffset = {0, 0.5f, 0};
         Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
+        rope.stretchCompliance = s.compliance;
         auto* box = scene.FindObject("Box")->GetComponent<Rigidbody>();
         float deepest = 0.0f;
         for (int i = 0; i < 150; ++i) {

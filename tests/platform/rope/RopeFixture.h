@@ -3,6 +3,7 @@
 // a blueprint of two control points, parented to the solver, filters written, pinned), and
 // measure it.
 #include <cmath>
+#include <fstream>
 #include <string>
 
 #include "platform/physics/Rigidbody.h"
@@ -12,6 +13,7 @@
 #include "platform/rope/RopeCursor.h"
 #include "platform/rope/RopeLineRenderer.h"
 #include "platform/rope/RopeSolver.h"
+#include "platform/scene/Json.h"
 #include "platform/scene/Scene.h"
 #include "tests/support/TestEngine.h"
 
@@ -68,6 +70,37 @@ inline Rope& BuildRope(Scene& scene, RopeSolver& solver, const RopeSetup& setup)
     definition.WriteParticleFilters(rope, solver);
     if (setup.start || setup.end) definition.Pin(rope, setup.start, setup.end);
     return rope;
+}
+
+// The settings the shipped levels use (levels/common/Puller.json): its RopeSolver component and
+// its puller's rope compliance.
+struct ShippedRopes {
+    Json solver;
+    float compliance = 0.0f;
+
+    ShippedRopes() {
+        std::ifstream in(std::string(ROPEHAUL_SOURCE_DIR) + "/levels/common/Puller.json");
+        Json file = Json::parse(in);
+        for (const Json& o : file["objects"]) {
+            if (o.value("id", "") == "ropeSolver") solver = o["components"][0];
+        }
+        for (const Json& t : file["templates"]) {
+            for (const Json& c : t["components"]) {
+                if (c["type"] == "RopeGenerator") compliance = c.value("ropeStretchCompliance", 0.0f);
+            }
+        }
+    }
+    // The solver as scene-file JSON, with `substeps` instead of its own when given.
+    std::string SolverJson(int substeps = 0) const {
+        Json s = solver;
+        if (substeps > 0) s["substeps"] = substeps;
+        return s.dump();
+    }
+};
+
+inline const ShippedRopes& Shipped() {
+    static const ShippedRopes shipped;
+    return shipped;
 }
 
 inline float Stretch(const Rope& rope) { return rope.CurrentLength() / rope.RestLength() - 1.0f; }

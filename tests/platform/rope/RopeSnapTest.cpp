@@ -2,16 +2,20 @@
 // springing back into coils.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "platform/rope/RopeCursor.h"
 #include "tests/platform/rope/RopeFixture.h"
 
 using namespace ropetest;
 
-TEST(RopeSnap, HalvesOfAStretchedRopeLieOutOnTheGroundAfterTheSnap) {
+namespace {
+// Lying on the ground between two posts that can't move; reeled in to 60 % of its length, so it
+// is stretched by two thirds when it tears in the middle.
+void SnapsAndLiesOut(const std::string& solver, float compliance) {
     TestEngine t;
-    // Lying on the ground between two posts that can't move; reeled in to 60 % of its length,
-    // so it is stretched by two thirds when it tears in the middle.
-    Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [{"type": "RopeSolver"}]},
+    Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [)" + solver + R"(]},
         {"name": "Ground", "position": [0, -0.5, 0], "scale": [60, 1, 60], "components": [{"type": "BoxCollider"}]},
         {"name": "Left", "position": [-5, 0.1, 0], "components": [{"type": "RopeCollider"}]},
         {"name": "Right", "position": [5, 0.1, 0], "components": [{"type": "RopeCollider"}]}]})");
@@ -23,6 +27,7 @@ TEST(RopeSnap, HalvesOfAStretchedRopeLieOutOnTheGroundAfterTheSnap) {
     setup.start = scene.FindObject("Left")->GetComponent<RopeCollider>();
     setup.end = scene.FindObject("Right")->GetComponent<RopeCollider>();
     Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
+    rope.stretchCompliance = compliance;
     t.RunFrame(kDt);
     rope.GetComponent<RopeCursor>()->ChangeLength(6.0f);
     for (int i = 0; i < 50; ++i) t.RunFrame(kDt);
@@ -51,4 +56,15 @@ TEST(RopeSnap, HalvesOfAStretchedRopeLieOutOnTheGroundAfterTheSnap) {
     EXPECT_GE(Distance(firstStart, firstEnd), 0.6f * pieces[0].rest);
     EXPECT_GE(Distance(secondStart, secondEnd), 0.6f * pieces[1].rest);
     EXPECT_TRUE(AllFinite(rope));
+}
+}  // namespace
+
+TEST(RopeSnap, HalvesOfAStretchedRopeLieOutOnTheGroundAfterTheSnap) {
+    // At the solver's defaults (an inextensible rope, stretched because its posts can't move) and
+    // at the shipped levels' settings (a compliant rope, stretched by its tension).
+    for (bool shipped : {false, true}) {
+        SCOPED_TRACE(shipped ? "shipped settings" : "defaults");
+        SnapsAndLiesOut(shipped ? Shipped().SolverJson() : R"({"type": "RopeSolver"})",
+                        shipped ? Shipped().compliance : 0.0f);
+    }
 }
