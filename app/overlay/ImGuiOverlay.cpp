@@ -56,7 +56,7 @@ constexpr double kEventSeconds = 10;  // game seconds an event stays listed
 constexpr size_t kMaxEvents = 200;
 constexpr size_t kTimingHistory = 120;  // frames in the timing graph
 
-struct BusEvent {
+struct ListedEvent {
     double time = 0;
     int64_t frame = 0;
     std::string name, raisedBy;
@@ -151,8 +151,9 @@ public:
 
 private:
     // Lists the channel's raises: a bus event by its name, a gameplay channel by `name`, with
-    // the position it carries, if any. Listening changes nothing: the overlay's handler comes
-    // after the game's and reads no state but the clock and who is running.
+    // the position it carries, if any. Listening changes nothing the game sees: the handler only
+    // reads the clock and who is running, and a raise runs the game's handlers in their order
+    // wherever it sits among them.
     template <class... Args>
     void Watch(Channel<Args...>& channel, const char* name) {
         auto handler = Delegate<Args...>::FromFunction([this, name](Args... args) { Raised(name, args...); });
@@ -189,7 +190,7 @@ private:
     void ForgetReplacedEvents() {
         if (!liveReload || liveReload->Reloads() == reloadsSeen_) return;
         reloadsSeen_ = liveReload->Reloads();
-        std::erase_if(events_, [&](const BusEvent& e) { return e.frame >= liveReload->StartFrame(); });
+        std::erase_if(events_, [&](const ListedEvent& e) { return e.frame >= liveReload->StartFrame(); });
     }
 
     void Timings(Engine& engine) {
@@ -416,7 +417,7 @@ private:
 
     bool sdl_ = false, gl_ = false;
     std::vector<std::function<void()>> unwatch_;
-    std::deque<BusEvent> events_;
+    std::deque<ListedEvent> events_;
     int reloadsSeen_ = 0;
     std::vector<ScriptEvent> playback_;
     std::array<float, kTimingHistory> timings_{};

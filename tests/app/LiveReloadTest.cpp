@@ -110,10 +110,12 @@ Played Play(const std::vector<Edit>& edits, bool windowed = false) {
                                   "--frames",
                                   "150",
                                   "--dump",
-                                  levels.File("dump.json"),
-                                  "--screenshot",
-                                  levels.File("last.png")};
-    if (!windowed) args.insert(args.begin(), "--headless");
+                                  levels.File("dump.json")};
+    if (windowed) {
+        args.insert(args.end(), {"--screenshot", levels.File("last.png")});
+    } else {
+        args.insert(args.begin(), "--headless");
+    }
     const int code = RunApplication(args, out, hooks);
     Played r;
     r.log = ::testing::internal::GetCapturedStderr();
@@ -139,10 +141,10 @@ Played Play(const std::vector<Edit>& edits, bool windowed = false) {
 }  // namespace
 
 TEST(LiveReload, AnEditOfTheLevelOrAnImportIsPlayedUpToTheSameFrameWithItsInput) {
+    GlTestContext gl;
     const Played plain = Play({});
     ASSERT_FALSE(plain.probe.is_null()) << plain.log;
     EXPECT_EQ(plain.probe["keys"], 2);
-    GlTestContext gl;
     struct Case {
         const char* what;
         Edit edit;
