@@ -242,9 +242,16 @@ void Session::Reload() {
             if (e.frame >= frame) input += InputScript::ToJson(e).dump() + "\n";
         }
     }
+    std::optional<InputScript> replay;
+    try {
+        replay = InputScript::Parse(input, "the input of " + reload_->Scene() + " so far");
+    } catch (const ScriptError& e) {
+        ReloadFailed(e.what(), files);
+        return;
+    }
     ProjectSettings project = play_->GetEngine().Project();
     play_.reset();
-    reloadInput_.emplace(InputScript::Parse(input, "the input of " + reload_->Scene() + " so far"));
+    reloadInput_ = std::move(replay);
     play_ = NewPlaythrough(std::move(project));
     play_->Play(*reloadInput_);
     WatchPlaythrough();
