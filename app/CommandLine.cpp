@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/core/Spelling.h"
 #include "platform/render/DebugDrawing.h"
 
 namespace {
@@ -170,26 +171,6 @@ const Flag* FindFlag(std::string_view name) {
     return nullptr;
 }
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-size_t EditDistance(std::string_view a, std::string_view b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
 }  // namespace
 
 std::string CommandLine::Usage() {
@@ -223,21 +204,15 @@ std::string CommandLine::Help() {
 }
 
 std::string CommandLine::Suggest(const std::string& arg) {
-    std::string bare = Lower(arg.substr(0, arg.find('=')));
+    std::string bare = arg.substr(0, arg.find('='));
     bare.erase(0, bare.find_first_not_of('-'));
     if (bare.empty()) return {};
-    const Flag* best = nullptr;
-    size_t bestDistance = 0;
+    std::vector<std::string_view> names;
     for (const Flag& f : kFlags) {
-        if (f.help.empty()) continue;
-        size_t d = EditDistance(bare, f.name.substr(2));
-        if (!best || d < bestDistance) {
-            best = &f;
-            bestDistance = d;
-        }
+        if (!f.help.empty()) names.push_back(std::string_view(f.name).substr(2));
     }
-    const size_t allowed = bare.size() <= 4 ? 1 : 2;
-    return best && bestDistance <= allowed ? std::string(best->name) : std::string();
+    std::string closest = ClosestName(bare, names);
+    return closest.empty() ? closest : "--" + closest;
 }
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string& error) {

@@ -1,5 +1,6 @@
 #include "platform/scene/ProjectSettings.h"
 
+#include "platform/core/Spelling.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/JsonFile.h"
 #include "platform/scene/LoadError.h"
@@ -113,7 +114,9 @@ ProjectSettings ProjectSettings::Load(const std::string& path, const std::string
                 p.SetLayersCollide(a, b, false);
             }
         } else {
-            c.FailWith("unknown key \"" + key + "\"");
+            c.FailWith("unknown key \"" + key + "\"" +
+                       DidYouMean(key, {"startScene", "scenes", "fixedTimeStep", "maxDeltaTime", "gravity",
+                                        "queriesHitTriggers", "layers", "ignoreLayerCollisions"}));
         }
     }
     if (p.buildList.empty()) ctx.Child("scenes").FailWith("the build list must name at least one scene");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/FileLimits.h"
+#include "platform/core/Spelling.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/JsonFile.h"
@@ -16,6 +17,21 @@
 #include "platform/scene/TypeRegistry.h"
 
 namespace {
+
+// What a misspelt key or type in a level file was probably meant to be.
+std::vector<std::string_view> FieldNames(const TypeInfo& type) {
+    std::vector<std::string_view> names{"enabled"};
+    for (const FieldInfo& f : type.fields) {
+        if (f.loadable) names.push_back(f.name);
+    }
+    return names;
+}
+
+std::vector<std::string_view> TypeNames() {
+    std::vector<std::string_view> names;
+    for (const TypeInfo* t : TypeRegistry::Get().All()) names.push_back(t->name);
+    return names;
+}
 
 struct PendingObject {
     SceneObject* object;
@@ -308,7 +324,8 @@ private:
                     }
                     const TypeInfo* type = TypeRegistry::Get().Find(cj["type"].get<std::string>());
                     if (!type)
-                        cc.Child("type").FailWith("unknown component type \"" + cj["type"].get<std::string>() + "\"");
+                        cc.Child("type").FailWith("unknown component type \"" + cj["type"].get<std::string>() + "\"" +
+                                                  DidYouMean(cj["type"].get<std::string>(), TypeNames()));
                     SceneObject* holder = copy;
                     if (cj.contains("object")) {
                         ReadContext oc = cc.Child("object");
@@ -357,7 +374,10 @@ private:
             if (!cj.contains("type") || !cj["type"].is_string()) cc.FailWith("missing \"type\"");
             const std::string& typeName = cj["type"].get_ref<const std::string&>();
             const TypeInfo* type = TypeRegistry::Get().Find(typeName);
-            if (!type) cc.Child("type").FailWith("unknown component type \"" + typeName + "\"");
+            if (!type) {
+                cc.Child("type").FailWith("unknown component type \"" + typeName + "\"" +
+                                          DidYouMean(typeName, TypeNames()));
+            }
             Component* c = p.object->AddComponent(*type);
             components_.push_back({c, &cj, cc, p.templateRoot});
         }
@@ -422,7 +442,8 @@ private:
                 continue;
             }
             const FieldInfo* field = type.FindField(key);
-            if (!field) fc.FailWith("unknown field \"" + key + "\" of " + type.name);
+            if (!field)
+                fc.FailWith("unknown field \"" + key + "\" of " + type.name + DidYouMean(key, FieldNames(type)));
             field->read(*p.component, it.value(), fc);
         }
         if (type.validate) type.validate(*p.component, p.ctx);

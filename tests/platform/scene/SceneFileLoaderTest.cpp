@@ -31,7 +31,11 @@ TEST(SceneFileLoader, BadFilesNameFilePathAndExpectation) {
         {R"({"objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]})",
          "Test.json: /objects/0/components/0/type: unknown component type \"NoSuchType\""},
         {R"({"objects": [{"components": [{"type": "HookRecorder", "lable": "x"}]}]})",
-         "Test.json: /objects/0/components/0/lable: unknown field \"lable\" of HookRecorder"},
+         "Test.json: /objects/0/components/0/lable: unknown field \"lable\" of HookRecorder; did you mean label?"},
+        {R"({"objects": [{"components": [{"type": "HookRecorder", "Updates": 1}]}]})",
+         "/objects/0/components/0/Updates: unknown field \"Updates\" of HookRecorder; did you mean updates?"},
+        {R"({"objects": [{"components": [{"type": "HookRecordr"}]}]})",
+         "/objects/0/components/0/type: unknown component type \"HookRecordr\"; did you mean HookRecorder?"},
         {R"({"objects": [{"components": [{"type": "HookRecorder", "updates": "abc"}]}]})",
          "Test.json: /objects/0/components/0/updates: expected an integer, got \"abc\""},
         {R"({"objects": [{"components": [{"type": "HookRecorder", "updates": 3000000000}]}]})",
@@ -54,6 +58,10 @@ TEST(SceneFileLoader, BadFilesNameFilePathAndExpectation) {
         std::string message = LoadErrorOf(c.json);
         EXPECT_NE(message.find(c.message), std::string::npos) << "got: " << message << "\nwanted: " << c.message;
     }
+    // A name far from every field is no slip: no guess.
+    std::string far = LoadErrorOf(R"({"objects": [{"components": [{"type": "HookRecorder", "colour": 1}]}]})");
+    EXPECT_NE(far.find("unknown field \"colour\""), std::string::npos) << far;
+    EXPECT_EQ(far.find("did you mean"), std::string::npos) << far;
 }
 
 namespace {
