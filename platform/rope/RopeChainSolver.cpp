@@ -22,14 +22,6 @@ void RopeChainSolver::SnapMergedPins(const RopeStepContext& ctx) {
     }
 }
 
-Vec3 RopeChainSolver::NodeInverseMassTimes(int node, Vec3 v, const RopeStepContext& ctx) {
-    int m = ctx.particles.mergedPin[static_cast<size_t>(node)];
-    if (m >= 0) return ctx.pins[static_cast<size_t>(m)].nodeInverseMass * v;
-    // Held on a surface: free along it, not into it.
-    const Vec3 n = ctx.particles.contactNormals[static_cast<size_t>(node)];
-    return (v - n * Dot(n, v)) * ctx.particles.inverseMasses[static_cast<size_t>(node)];
-}
-
 void RopeChainSolver::ApplyImpulse(int node, Vec3 impulse, const RopeStepContext& ctx) {
     RopeParticles& P = ctx.particles;
     size_t k = static_cast<size_t>(node);
@@ -233,35 +225,5 @@ void RopeChainSolver::Attach(const Piece& c, const RopeStepContext& ctx) {
                 c.carried[j] += run;
             }
         }
-    }
-}
-
-void RopeChainSolver::DampKinks(const Piece& c, const RopeStepContext& ctx) {
-    // A link under tension T resists being turned with a stiffness T / l (its geometric
-    // stiffness), which the solve, linear in the links' directions, leaves out: a light particle
-    // at a kink under a heavy load is thrown across the kink and back, further each substep, once
-    // its transverse frequency ω = √((T₁ + T₂) / (m·l)) outruns the substep. Taken implicitly,
-    // that stiffness takes ω²h² / (1 + ω²h²) of the particle's sideways velocity relative to its
-    // neighbours each substep: nothing where the rope is slack or moves as one (a swing, a fall),
-    // only the rope's own shivering under load, and it never adds energy. The tensions are the
-    // last step's.
-    RopeParticles& P = ctx.particles;
-    for (int k = 1; k < c.count; ++k) {
-        const size_t i = static_cast<size_t>(c.nodes[k]);
-        const float w = P.inverseMasses[i];
-        if (w <= 0.0f || P.mergedPin[i] >= 0) continue;
-        // −λ / h² is a link's tension this substep.
-        const float pull = std::max(0.0f, -c.lambda[k - 1]) / std::max(c.Rest(k - 1), kMinLength) +
-                           std::max(0.0f, -c.lambda[k]) / std::max(c.Rest(k), kMinLength);
-        const float stiff = pull * w;  // ω²h²
-        if (!(stiff > 0.0f)) continue;
-        const size_t before = static_cast<size_t>(c.nodes[k - 1]), after = static_cast<size_t>(c.nodes[k + 1]);
-        const Vec3 along = P.positions[after] - P.positions[before];
-        const float length = along.Length();
-        if (length < kMinLength) continue;
-        const Vec3 t = along / length;
-        const Vec3 relative = P.velocities[i] - (P.velocities[before] + P.velocities[after]) * 0.5f;
-        const Vec3 sideways = relative - t * Dot(t, relative);
-        P.velocities[i] -= sideways * (stiff / (1.0f + stiff));
     }
 }

@@ -68,14 +68,19 @@ public:
     static void SnapMergedPins(const RopeStepContext& ctx);
     // One pass over a piece; `pass` counts the substep's passes from 0, `lastPass` marks its last.
     void SolvePiece(const Piece& piece, int pass, bool lastPass, bool attachments, const RopeStepContext& ctx);
-    // After the substep's velocities: calms a compliant piece's particles shivering under load.
-    static void DampKinks(const Piece& piece, const RopeStepContext& ctx);
 
 private:
     void Solve(const Piece& piece, const RopeStepContext& ctx);
     static void Sweep(const Piece& piece, bool backwards, const RopeStepContext& ctx);
     void Attach(const Piece& piece, const RopeStepContext& ctx);
-    static Vec3 NodeInverseMassTimes(int node, Vec3 v, const RopeStepContext& ctx);
+    static Vec3 NodeInverseMassTimes(int node, Vec3 v, const RopeStepContext& ctx) {
+        const size_t k = static_cast<size_t>(node);
+        const int m = ctx.particles.mergedPin[k];
+        if (m >= 0) return ctx.pins[static_cast<size_t>(m)].nodeInverseMass * v;
+        // Held on a surface: free along it, not into it.
+        const Vec3 n = ctx.particles.contactNormals[k];
+        return (v - n * Dot(n, v)) * ctx.particles.inverseMasses[k];
+    }
     static void ApplyImpulse(int node, Vec3 impulse, const RopeStepContext& ctx);
     static void ProjectLink(const Piece& c, int j, float alpha, const RopeStepContext& ctx);
 

@@ -209,7 +209,6 @@ void RopeSolver::Step(float dt, RopeBodies& bodies) {
         collisions_.SolveContacts(ctx, 0.0f, false);
         SolveBodyContacts(bodies);
         UpdateVelocities(h);
-        DampKinks(ctx);
         for (RopeBody& b : bodies.bodies) b.EndSubstep(h);
         EndSubstep(h);
     }
@@ -503,14 +502,6 @@ void RopeSolver::SolveChains(const RopeStepContext& ctx) {
             for (int k = 0; k < pieces; ++k)
                 chains_.SolvePiece(PieceOf(r, k), pass, pass + 1 == distanceIterations, longRangeAttachments, ctx);
         }
-    }
-}
-
-void RopeSolver::DampKinks(const RopeStepContext& ctx) {
-    for (size_t r = 0; r < ropes_.size(); ++r) {
-        if (!(stepRopes_[r]->stretchCompliance > 0.0f)) continue;
-        const int pieces = ropes_[r].constraints.PieceCount();
-        for (int k = 0; k < pieces; ++k) RopeChainSolver::DampKinks(PieceOf(r, k), ctx);
     }
 }
 

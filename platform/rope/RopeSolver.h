@@ -28,18 +28,20 @@
 //    at the start of the substep, so a particle can't tunnel through a collider however fast it
 //    moves; friction is position-based (Macklin et al. 2014, "Unified Particle Physics for
 //    Real-Time Applications").
-// Tried and left out: a direct tridiagonal solve of each chain's links (Deul et al. 2018) met the
-// lengths exactly in one pass, but it linearises the links about their current directions, so a
-// light particle at a kink under high tension is flung across explicitly; it fed energy into a
-// swinging load unless the substeps resolved those transverse modes (ω·h < 1, dozens of substeps
-// for 10 g particles under 1 kN). The attachments give the same hold on a load at no such risk.
+//  * Compliant ropes (stretchCompliance > 0, the game's) are solved directly instead: one
+//    tridiagonal solve of all a piece's links a pass (Deul et al. 2018; see RopeChainSolver.h),
+//    so the stretch is the tension's whatever the particle count. It linearises the links about
+//    their current directions, so a light particle at a kink under high tension would be flung
+//    across explicitly once ω·h > 1 (ω = √(2T / (m·l))): a step takes more substeps when the last
+//    step's tensions ask for it (SubstepsFor), which the game's loads never do.
 //
 // Stages of a step, in order:
 //   Prepare      relax torn links, gather pins (fold rigid pins into chain nodes), find collider and
 //                particle-pair candidates
 //   per substep  Integrate → AlignPinned → Contacts → ParticlePairs → Bending (first substep) → Pins →
-//                Chains → Contacts again (no friction: the last word, so a loaded rope wraps what it
-//                bends round) → BodyContacts (bodies kept out of walls) → Velocities
+//                Chains (sweeps and attachments, or the direct solve) → Contacts again (no friction:
+//                the last word, so a loaded rope wraps what it bends round) → BodyContacts (bodies
+//                kept out of walls) → Velocities
 //   Finish       rope tensions and pin forces (mean over the step), broken pins, sleeping particles
 //
 // Steady state allocates nothing: every buffer keeps its capacity from step to step.
@@ -138,7 +140,6 @@ private:
     void SolvePins(const RopeStepContext& ctx);
     RopeChainSolver::Piece PieceOf(size_t rope, int piece);
     void SolveChains(const RopeStepContext& ctx);
-    void DampKinks(const RopeStepContext& ctx);
     void SolveBodyContacts(RopeBodies& bodies);
     void UpdateVelocities(float h);
     void EndSubstep(float h);

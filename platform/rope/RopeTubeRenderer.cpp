@@ -79,6 +79,9 @@ void RopeTubeRenderer::RebuildGeometry() {
     const int segments = std::clamp(section.segments, RopeSection::kMinSegments, RopeSection::kMaxSegments);
     const uint32_t ring = static_cast<uint32_t>(segments) + 1;
     const float scale = std::max(0.0f, thicknessScale);
+    // The section's corners once, not once a ring.
+    corners_.clear();
+    for (int c = 0; c <= segments; ++c) corners_.push_back(section.Corner(c));
     for (size_t k = 0; k < pieces_.size(); ++k) {
         size_t first = static_cast<size_t>(pieces_[k]);
         size_t end = k + 1 < pieces_.size() ? static_cast<size_t>(pieces_[k + 1]) : curve_.size();
@@ -96,7 +99,7 @@ void RopeTubeRenderer::RebuildGeometry() {
             Vec3 binormal = Cross(t, normal);
             uint32_t base = static_cast<uint32_t>(geometry_.vertices.size());
             for (int c = 0; c <= segments; ++c) {
-                Vec2 corner = section.Corner(c);
+                const Vec2 corner = corners_[static_cast<size_t>(c)];
                 Vec3 n = normal * corner.x + binormal * corner.y;
                 RopeMeshVertex v;
                 v.position = p.position + n * (p.radius * scale);

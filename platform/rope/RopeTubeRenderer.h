@@ -39,4 +39,5 @@ private:
     RopeGeometry<RopeMeshVertex> geometry_;
     std::vector<RopeCurvePoint> curve_, scratch_;
     std::vector<int> pieces_;
+    std::vector<Vec2> corners_;  // the section's, this rebuild
 };
