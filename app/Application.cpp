@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "app/CommandLine.h"
@@ -14,6 +15,10 @@
 #include "platform/input/InputScript.h"
 #include "platform/scene/Describe.h"
 #include "platform/scene/LoadError.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #ifndef ROPEHAUL_VERSION
 #define ROPEHAUL_VERSION "unknown"
@@ -34,6 +39,7 @@ ProjectSettings LoadProjectOf(const CommandLine& cl) {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__  // the solver runs levels in parallel processes, which a page has none of
 bool WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
@@ -78,6 +84,59 @@ int RunSolve(const CommandLine& cl, std::ostream& out) {
     }
     return 0;
 }
+#endif
+
+// The exit code of `run`, with a failure's one line on standard error.
+template <class F>
+int ExitCodeOf(F&& run) {
+    try {
+        return run();
+    } catch (const SessionError& e) {
+        std::cerr << "ropehaul: " << e.what() << "\n";
+        return e.exitCode;
+    } catch (const ScriptError& e) {
+        std::cerr << "ropehaul: " << e.what() << "\n";
+        return 2;
+    } catch (const LoadError& e) {
+        std::cerr << "ropehaul: " << e.what() << "\n";
+        return 3;
+    } catch (const std::exception& e) {
+        std::cerr << "ropehaul: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+#ifdef __EMSCRIPTEN__
+// The page hears how the run ended and shows a failure's message (app/web/page.js).
+EM_JS(void, TellPage, (int exitCode), {
+    if (Module.onRunEnd) Module.onRunEnd(exitCode);
+});
+
+struct BrowserRun {
+    CommandLine cl;
+    std::unique_ptr<Session> session;
+};
+
+// In the browser the frame loop belongs to the page: each animation frame calls back once, and
+// the run lives on the heap between calls (main has returned). An unseen run (headless, a replay
+// to check) runs as many frames as fit in a few milliseconds per call, so the page stays
+// responsive. When the run ends, the page hears its exit code.
+void BrowserFrame(void* arg) {
+    auto* run = static_cast<BrowserRun*>(arg);
+    bool more = true;
+    const int code = ExitCodeOf([&] {
+        const double start = emscripten_get_now();
+        do {
+            more = run->session->Step();
+        } while (more && !run->session->Shown() && emscripten_get_now() - start < 12.0);
+        return more ? 0 : run->session->Finish();
+    });
+    if (more && code == 0) return;
+    // The run stays, and with it the canvas showing the last frame, as long as the page.
+    emscripten_cancel_main_loop();
+    TellPage(code);
+}
+#endif
 
 }  // namespace
 
@@ -100,22 +159,25 @@ int RunApplication(const std::vector<std::string>& args, std::ostream& out, cons
         out << DescribeComponentTypes();
         return 0;
     }
-    try {
+#ifdef __EMSCRIPTEN__
+    // The command line outlives this call: the session keeps a reference to it.
+    auto run = std::make_unique<BrowserRun>(BrowserRun{std::move(cl), nullptr});
+    const int code = ExitCodeOf([&] {
+        run->session = Session::Open(run->cl, out, hooks);
+        return 0;
+    });
+    if (code == 0) {
+        emscripten_set_main_loop_arg(BrowserFrame, run.release(), 0, false);
+    } else {
+        TellPage(code);
+    }
+    return code;
+#else
+    return ExitCodeOf([&] {
         if (cl.solve) return RunSolve(cl, out);
         std::unique_ptr<Session> session = Session::Open(cl, out, hooks);
         while (session->Step()) {}
         return session->Finish();
-    } catch (const SessionError& e) {
-        std::cerr << "ropehaul: " << e.what() << "\n";
-        return e.exitCode;
-    } catch (const ScriptError& e) {
-        std::cerr << "ropehaul: " << e.what() << "\n";
-        return 2;
-    } catch (const LoadError& e) {
-        std::cerr << "ropehaul: " << e.what() << "\n";
-        return 3;
-    } catch (const std::exception& e) {
-        std::cerr << "ropehaul: " << e.what() << "\n";
-        return 1;
-    }
+    });
+#endif
 }

@@ -21,6 +21,7 @@
 
 namespace {
 
+#ifdef ROPEHAUL_FORK  // a worker process reports each result as one line
 const char* OutcomeName(PlayResult::Outcome o) {
     switch (o) {
         case PlayResult::Outcome::Win: return "win";
@@ -59,6 +60,7 @@ bool ParseResultLine(const std::string& line, size_t& index, PlayResult& r) {
     std::getline(in, r.detail);
     return known;
 }
+#endif
 
 }  // namespace
 

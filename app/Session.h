@@ -52,6 +52,10 @@ public:
     bool Step();
     // Writes what the run was asked to leave behind; the program's exit code.
     int Finish();
+#ifdef __EMSCRIPTEN__
+    // A canvas someone looks at, paced by the browser's animation frames.
+    bool Shown() const { return presentation_.Shown(); }
+#endif
 
 private:
     explicit Session(const CommandLine& cl, std::ostream& out, const ApplicationHooks& hooks);

@@ -1,9 +1,9 @@
 #include "platform/render/GlRenderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cstddef>
+
+#include "platform/render/Gl.h"
 
 namespace {
 
@@ -139,11 +139,13 @@ void AddNineSlice(TriangleBatch<UnlitVertex>& batch, Vec2 lo, Vec2 hi, float r, 
 }  // namespace
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error) {
+#ifndef __EMSCRIPTEN__  // a WebGL 2 context is all the renderer needs
     if (epoxy_gl_version() < 33) {
         error = "OpenGL 3.3 is needed, the driver offers " + std::to_string(epoxy_gl_version() / 10) + "." +
                 std::to_string(epoxy_gl_version() % 10);
         return nullptr;
     }
+#endif
     std::unique_ptr<GlRenderer> r(new GlRenderer());
     r->description_ = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", OpenGL " +
                       reinterpret_cast<const char*>(glGetString(GL_VERSION));

@@ -1,8 +1,8 @@
 #include "platform/render/MeshCache.h"
 
-#include <epoxy/gl.h>
-
 #include <cstddef>
+
+#include "platform/render/Gl.h"
 
 MeshData MeshCache::Build(MeshShape shape) {
     switch (shape) {

@@ -1,9 +1,10 @@
 #include "platform/render/OffscreenTarget.h"
 
-#include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+
+#include "platform/render/Gl.h"
 
 std::unique_ptr<OffscreenTarget> OffscreenTarget::Create(int width, int height, std::string& error, int samples) {
     std::unique_ptr<OffscreenTarget> t(new OffscreenTarget());

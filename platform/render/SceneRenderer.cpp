@@ -1,8 +1,7 @@
 #include "platform/render/SceneRenderer.h"
 
-#include <epoxy/gl.h>
-
 #include "platform/core/ScreenFit.h"
+#include "platform/render/Gl.h"
 #include "platform/scene/Scene.h"
 
 std::unique_ptr<SceneRenderer> SceneRenderer::Create(std::string& error) {
@@ -32,7 +31,10 @@ void SceneRenderer::RenderToWindow(Scene& scene, const ScreenFit& fit) {
     glClear(GL_COLOR_BUFFER_BIT);
     Collect(scene, fit.screen);
     Draw({fit.ViewportX(), fit.ViewportY(), fit.ViewportWidth(), fit.ViewportHeight(), fit.Scale()});
+#ifndef __EMSCRIPTEN__
+    // WebGL allows no blocking wait; the browser keeps its frames from queueing up.
     lastFrameFence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+#endif
 }
 
 PixelImage SceneRenderer::Capture(Scene& scene, Vec2 screenSize, std::string& error) {

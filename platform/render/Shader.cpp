@@ -1,8 +1,8 @@
 #include "platform/render/Shader.h"
 
-#include <epoxy/gl.h>
-
 #include <vector>
+
+#include "platform/render/Gl.h"
 
 namespace {
 GLuint CompileStage(GLenum stage, const std::string& source, std::string& error) {
@@ -26,7 +26,13 @@ GLuint CompileStage(GLenum stage, const std::string& source, std::string& error)
 }
 }  // namespace
 
-const char* Shader::VersionLine() { return "#version 330 core"; }
+const char* Shader::VersionLine() {
+#ifdef __EMSCRIPTEN__
+    return "#version 300 es";
+#else
+    return "#version 330 core";
+#endif
+}
 
 std::unique_ptr<Shader> Shader::Compile(const std::string& vertexSource, const std::string& fragmentSource,
                                         std::string& error) {

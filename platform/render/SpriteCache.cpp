@@ -1,7 +1,5 @@
 #include "platform/render/SpriteCache.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -11,6 +9,7 @@
 #include "platform/core/FileIo.h"
 #include "platform/core/Log.h"
 #include "platform/core/Vec2.h"
+#include "platform/render/Gl.h"
 
 namespace {
 

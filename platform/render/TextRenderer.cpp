@@ -1,11 +1,12 @@
 #include "platform/render/TextRenderer.h"
 
-#include <epoxy/gl.h>
 #include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
 #include <cmath>
+
+#include "platform/render/Gl.h"
 
 namespace {
 

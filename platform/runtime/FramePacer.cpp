@@ -16,7 +16,14 @@ float FramePacer::NextFrameTime(float minSeconds, float maxSeconds, bool idle) {
         return std::clamp(target_, minSeconds, maxSeconds);
     }
     double elapsed = static_cast<double>(now - last_) / static_cast<double>(frequency_);
-    if ((sleep_ || idle) && elapsed < target_) {
+#ifdef __EMSCRIPTEN__
+    // The browser paces the frames, and a wait here would only block the page.
+    const bool wait = false;
+    (void)idle;
+#else
+    const bool wait = sleep_ || idle;
+#endif
+    if (wait && elapsed < target_) {
         SDL_Delay(static_cast<Uint32>((target_ - elapsed) * 1000.0));
         now = SDL_GetPerformanceCounter();
         elapsed = static_cast<double>(now - last_) / static_cast<double>(frequency_);

@@ -25,10 +25,17 @@ bool EnvSet(const char* name) {
 
 void RequestContext(int samples) {
     SDL_GL_ResetAttributes();
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 is OpenGL ES 3.0; Emscripten's EGL refuses a desktop core profile.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
@@ -48,7 +55,13 @@ void SetIcon(SDL_Window* window, const std::string& path) {
 }
 }  // namespace
 
-bool Window::DisplayAvailable() { return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || EnvSet("SDL_VIDEODRIVER"); }
+bool Window::DisplayAvailable() {
+#ifdef __EMSCRIPTEN__
+    return true;  // a page always has its canvas
+#else
+    return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || EnvSet("SDL_VIDEODRIVER");
+#endif
+}
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
     // Offscreen: SDL's own offscreen driver unless the caller chose one with SDL_VIDEODRIVER.
@@ -100,12 +113,17 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     }
     SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
     if (!w->offscreen_) SetIcon(w->impl_->window, options.iconPath);
+#ifdef __EMSCRIPTEN__
+    // The browser shows a frame per animation frame, at the display's rate.
+    w->vsync_ = true;
+#else
     if (options.vsync && !w->offscreen_) {
         // Adaptive vsync where the driver has it, else plain vsync.
         w->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
     } else {
         SDL_GL_SetSwapInterval(0);
     }
+#endif
     w->driver_ = driver ? driver : "?";
     return w;
 }
