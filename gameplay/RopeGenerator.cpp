@@ -134,11 +134,13 @@ Rope* RopeGenerator::GenerateRope(Vec3 pointA, Vec3 pointB, RopeCollider& start,
 float RopeGenerator::StrainRatio() const {
     const Rope* r = rope.Get();
     if (!r) return 1.0f;
-    const float rest = r->RestLength();
     const float current = r->CurrentLength();
-    if (rest > 0.0f) return current / rest;
     // Reeled in to nothing while its ends are still apart: stretched beyond any threshold.
-    return current > kApart ? std::numeric_limits<float>::infinity() : 1.0f;
+    if (!(r->RestLength() > 0.0f)) return current > kApart ? std::numeric_limits<float>::infinity() : 1.0f;
+    // Against the rest length the rope pulls at now, so a reel still being eased in isn't read as
+    // stretch: the strain is what the tension makes.
+    const float rest = r->EasedRestLength();
+    return rest > 0.0f ? current / rest : 1.0f;
 }
 
 void RopeGenerator::OnUpdate() {

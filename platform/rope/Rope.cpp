@@ -140,6 +140,11 @@ float Rope::RestLength() const {
     return sum;
 }
 
+float Rope::EasedRestLength() const {
+    const RopeSolver* s = Solver();
+    return RestLength() - (s ? s->PendingRestLengthChange(*this) : 0.0f);
+}
+
 float Rope::CurrentLength() const {
     RopeSolver* s = Solver();
     if (!s) return 0.0f;

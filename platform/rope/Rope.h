@@ -59,6 +59,9 @@ public:
     float CurrentLength() const;
     // Sum of the elements' rest lengths. Metres.
     float RestLength() const;
+    // The rest length the rope pulls at this step: RestLength() less the part of a cursor change
+    // its solver is still easing in. A rope's strain (current / this) is what its tension makes.
+    float EasedRestLength() const;
     int PieceCount() const;
     struct PieceLength {
         float rest = 0.0f, current = 0.0f;  // metres

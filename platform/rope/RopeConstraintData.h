@@ -28,6 +28,7 @@ struct RopeConstraintData {
     int easedLink = -1;       // the link whose rest length change is being eased in
     float easedDelta = 0.0f;  // how much of the change the solver has still to apply, metres
     float easedStep = 0.0f;   // how much of it this step applies
+    float easedSpeed = 0.0f;  // m/s, signed: how fast the last step applied it (the next starts from there)
 
     // Rebuilds from the elements, leaving out those that name a particle the rope `owner` doesn't
     // have active, join a particle to itself, or have no finite rest length. Returns how many
@@ -42,5 +43,6 @@ struct RopeConstraintData {
         easedLink = -1;
         easedDelta = 0.0f;
         easedStep = 0.0f;
+        easedSpeed = 0.0f;
     }
 };

@@ -39,6 +39,9 @@ void RopeSolver::Reflect(TypeBuilder<RopeSolver>& type) {
     type.Field("restLengthEaseSpeed", &RopeSolver::restLengthEaseSpeed,
                "m/s: the fastest a rope's rest length follows its cursor (a larger change is eased in over several "
                "steps)");
+    type.Field("restLengthEaseAcceleration", &RopeSolver::restLengthEaseAcceleration,
+               "m/s²: the fastest that rest-length speed may grow, so a reel started at full speed ramps up instead "
+               "of jerking its load");
     type.Method("PushParameters", &RopeSolver::PushParameters, "bring the settings into range");
     type.Validate([](const RopeSolver& s, const ReadContext& ctx) {
         if (s.substeps < 1 || s.substeps > kMaxSubsteps) ctx.Child("substeps").Fail("1 to 256", s.substeps);
@@ -54,6 +57,8 @@ void RopeSolver::Reflect(TypeBuilder<RopeSolver>& type) {
         if (s.stretchDamping < 0) ctx.Child("stretchDamping").Fail("a time of at least 0", s.stretchDamping);
         if (!(s.restLengthEaseSpeed > 0))
             ctx.Child("restLengthEaseSpeed").Fail("a speed above 0", s.restLengthEaseSpeed);
+        if (!(s.restLengthEaseAcceleration > 0))
+            ctx.Child("restLengthEaseAcceleration").Fail("an acceleration above 0", s.restLengthEaseAcceleration);
     });
 }
 
@@ -68,6 +73,8 @@ void RopeSolver::PushParameters() {
     if (!(maxDepenetration >= 0.0f) || !std::isfinite(maxDepenetration)) maxDepenetration = 0.0f;
     if (!(stretchDamping >= 0.0f) || !std::isfinite(stretchDamping)) stretchDamping = 0.0f;
     if (!(restLengthEaseSpeed > 0.0f) || !std::isfinite(restLengthEaseSpeed)) restLengthEaseSpeed = 20.0f;
+    if (!(restLengthEaseAcceleration > 0.0f) || !std::isfinite(restLengthEaseAcceleration))
+        restLengthEaseAcceleration = 12.0f;
 }
 
 void RopeSolver::SetParticleFilter(int solverIndex, int32_t filter) {
@@ -171,6 +178,11 @@ void RopeSolver::CancelRestLengthEase(const Rope& rope) {
     if (Member* m = Find(rope)) m->constraints.CancelEase();
 }
 
+float RopeSolver::PendingRestLengthChange(const Rope& rope) const {
+    const Member* m = Find(rope);
+    return m ? m->constraints.easedDelta : 0.0f;
+}
+
 void RopeSolver::RebuildSimulated() {
     simulated_.clear();
     for (int i = 0; i < particles_.Size(); ++i) {
@@ -247,8 +259,7 @@ void RopeSolver::Prepare(float dt, RopeBodies& bodies) {
         stepRopes_.push_back(rope);
         ranges_.push_back({rope->SolverIndices().data(), rope->ActiveParticleCount()});
         RopeConstraintData& c = m.constraints;
-        const float most = restLengthEaseSpeed * dt;
-        c.easedStep = std::clamp(c.easedDelta, -most, most);
+        c.easedStep = EasedStep(c, dt);
         std::fill(c.linkLambda.begin(), c.linkLambda.end(), 0.0f);
         std::fill(c.linkCarried.begin(), c.linkCarried.end(), 0.0f);
         std::fill(c.linkImpulse.begin(), c.linkImpulse.end(), 0.0f);
@@ -261,6 +272,24 @@ void RopeSolver::Prepare(float dt, RopeBodies& bodies) {
     SettleFreshPins(bodies);
     for (RopeBody& b : bodies.bodies) b.BeginStep();
     collisions_.FindCandidates(dt, collisionMargin, particles_, ranges_, bodies, pins_, particleCollisions);
+}
+
+float RopeSolver::EasedStep(RopeConstraintData& c, float dt) const {
+    // The rest length follows its target like a winch: its speed grows by at most
+    // restLengthEaseAcceleration, stays under restLengthEaseSpeed, and is never more than it can
+    // brake from in what is left, so it neither jerks the load at the start nor overshoots and
+    // yanks it at the end. What it can finish this step, it does.
+    const float left = std::abs(c.easedDelta);
+    const float sign = c.easedDelta < 0.0f ? -1.0f : 1.0f;
+    const float from = sign * c.easedSpeed > 0.0f ? std::abs(c.easedSpeed) : 0.0f;
+    const float accel = restLengthEaseAcceleration;
+    const float speed = std::min({from + accel * dt, restLengthEaseSpeed, std::sqrt(2.0f * accel * left)});
+    if (left <= speed * dt) {
+        c.easedSpeed = c.easedDelta / dt;
+        return c.easedDelta;
+    }
+    c.easedSpeed = sign * speed;
+    return sign * speed * dt;
 }
 
 void RopeSolver::RelaxTornLinks(float dt) {
@@ -571,7 +600,8 @@ void RopeSolver::Finish(float dt) {
     for (size_t r = 0; r < ropes_.size(); ++r) {
         RopeConstraintData& c = ropes_[r].constraints;
         c.easedDelta -= c.easedStep;
-        if (c.easedDelta == 0.0f) c.CancelEase();
+        // Done for now, but the speed stays: a reel that goes on next step goes on at it.
+        if (c.easedDelta == 0.0f) c.easedLink = -1;
         std::vector<RopeElement>& elements = stepRopes_[r]->Elements();
         bool aligned = elements.size() == c.links.size();
         for (size_t j = 0; j < c.links.size(); ++j) {

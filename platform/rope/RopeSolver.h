@@ -87,6 +87,10 @@ public:
     // large reel step) is eased in at this speed over as many steps as it takes, so it hauls
     // what hangs on the rope rather than yanking it.
     float restLengthEaseSpeed = 20.0f;
+    // m/s²: the fastest that speed may grow or fall. A reel that starts at full speed ramps up
+    // (to 10 m/s in under a second, gently enough that a 1 kg load reeled in from rest shows no
+    // strain) instead of jerking the load, and brakes in time to stop at its target.
+    float restLengthEaseAcceleration = 12.0f;
 
     // Particles by solver index.
     const RopeParticles& Particles() const { return particles_; }
@@ -112,6 +116,8 @@ public:
     // over its substeps (see Rope::EaseRestLengthChange).
     void EaseRestLengthChange(const Rope& rope, int link, float delta);
     void CancelRestLengthEase(const Rope& rope);
+    // Metres of the rope's last rest-length changes not yet eased in.
+    float PendingRestLengthChange(const Rope& rope) const;
 
 protected:
     void OnEnable() override;
@@ -131,6 +137,8 @@ private:
 
     int SubstepsFor(float dt) const;
     void Prepare(float dt, RopeBodies& bodies);
+    // How much of a rope's pending rest-length change this step applies; updates its speed.
+    float EasedStep(RopeConstraintData& c, float dt) const;
     void RelaxTornLinks(float dt);
     void GatherPins(RopeBodies& bodies);
     void SettleFreshPins(const RopeBodies& bodies);

@@ -103,7 +103,7 @@ inline const ShippedRopes& Shipped() {
     return shipped;
 }
 
-inline float Stretch(const Rope& rope) { return rope.CurrentLength() / rope.RestLength() - 1.0f; }
+inline float Stretch(const Rope& rope) { return rope.CurrentLength() / rope.EasedRestLength() - 1.0f; }
 
 inline Vec3 ParticlePosition(const Rope& rope, int entry) {
     return rope.Solver()->Particles().positions[static_cast<size_t>(rope.SolverIndices()[static_cast<size_t>(entry)])];

@@ -86,22 +86,23 @@ TEST(RopeShippedSettings, StrainMinusOneIsLoadTimesComplianceForAnyParticleCount
 TEST(RopeShippedSettings, LightLoadReeledInShowsNoStrain) {
     const ShippedRopes& shipped = Shipped();
     // 1 kg hanging 10 m below a fixed point on the game's rope (0.1 kg particles 0.6 m apart),
-    // reeled in at 10 m/s. The lowest tear threshold the levels use is 1.5: once the load moves
-    // with the rope the strain stays within a tenth of the way to it, and the jerk of starting
-    // at full speed within a fifth.
-    Hanging h(shipped.SolverJson(), 18, 1.0f, shipped.compliance, 10.0f, 1.8f, false, 0.0f);
-    auto* cursor = h.rope->GetComponent<RopeCursor>();
-    for (int i = 0; i < 25; ++i) h.t.RunFrame(kDt);
-    float start = 0.0f, moving = 0.0f;
-    for (int i = 0; i < 40; ++i) {  // 0.8 s: 8 m reeled in
-        cursor->ChangeLength(h.rope->RestLength() - 10.0f * kDt);
-        h.t.RunFrame(kDt);
-        float& most = i < 20 ? start : moving;
-        most = std::max(most, Stretch(*h.rope));
+    // reeled in at 10 m/s from rest. The lowest tear threshold the levels use is 1.5: the strain
+    // stays within a tenth of the way to it all along, the start included (the reel ramps up
+    // rather than jerking the load), at the game's frames and at long ones.
+    for (float frame : {kDt, 0.05f}) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        Hanging h(shipped.SolverJson(), 18, 1.0f, shipped.compliance, 10.0f, 1.8f, false, 0.0f);
+        auto* cursor = h.rope->GetComponent<RopeCursor>();
+        for (int i = 0; i < 25; ++i) h.t.RunFrame(kDt);
+        float most = 0.0f;
+        for (float time = 0.0f; time < 0.8f; time += frame) {  // 8 m reeled in
+            cursor->ChangeLength(h.rope->RestLength() - 10.0f * frame);
+            h.t.RunFrame(frame);
+            most = std::max(most, Stretch(*h.rope));
+        }
+        EXPECT_LT(most, 0.1f * (1.5f - 1.0f));
+        EXPECT_GT(h.box->Position().y, -7.0f);  // it came up with the rope, 10.7 m down at the start
     }
-    EXPECT_LT(start, 0.2f * (1.5f - 1.0f));
-    EXPECT_LT(moving, 0.1f * (1.5f - 1.0f));
-    EXPECT_GT(h.box->Position().y, -3.5f);  // it came up with the rope
 }
 
 TEST(RopeShippedSettings, StableAtExtremeMassRatiosAndLongFrames) {
