@@ -230,9 +230,9 @@ void RopeSolver::Step(float dt, RopeBodies& bodies) {
 
 int RopeSolver::SubstepsFor(float dt) const {
     // A light particle between two links under tension T swings across the rope at
-    // ω = √(2·T / (m·l)); the chain solve is linear in the links' directions, so once ω·h passes
-    // about 2 such a particle is thrown further across each substep and a heavy load's swing
-    // gains energy. The substeps are raised (from the last step's tensions) to keep ω·h ≤ 2:
+    // ω = √(2·T / (m·l)); the chain solve is linear in the links' directions, so once ω·h grows
+    // past about 1 such a particle is thrown further across each substep and a heavy load's swing
+    // gains energy. The substeps are raised (from the last step's tensions) to keep ω·h ≤ 1:
     // never at the loads the game's ropes carry, but a 10 t load on 100 g particles gets the
     // substeps it needs instead of an explosion.
     float fastest = 0.0f;  // ω², 1/s²
