@@ -5,6 +5,8 @@
 
 namespace {
 constexpr float kMinLength = 1e-9f;
+// m: a particle the solution would lift off a surface by less than this stays on it.
+constexpr float kReleaseSlack = 1e-5f;
 }  // namespace
 
 void RopeChainSolver::SnapMergedPins(const RopeStepContext& ctx) {
@@ -74,11 +76,33 @@ void RopeChainSolver::Solve(const Piece& c, const RopeStepContext& ctx) {
         // separates its particles).
         direction_[q] = len >= kMinLength ? d / len : Vec3{};
     }
+    // Each round lets go of at least one surface; a few are enough for any rope pulled off the
+    // ground or a peg (what is left is taken up by the contacts after the chains).
+    constexpr int kReleaseRounds = 4;
+    for (int round = 0;; ++round) {
+        Eliminate(c, ctx);
+        if (round == kReleaseRounds || !ReleasePulledContacts(c, ctx)) break;
+    }
+    // Node k takes n_{k−1}·Δλ_{k−1} − n_k·Δλ_k through its inverse mass.
+    for (int k = 0; k <= m; ++k) {
+        Vec3 impulse;
+        if (k > 0) impulse += direction_[static_cast<size_t>(k) - 1] * rhs_[static_cast<size_t>(k) - 1];
+        if (k < m) {
+            impulse -= direction_[static_cast<size_t>(k)] * rhs_[static_cast<size_t>(k)];
+            c.lambda[k] += rhs_[static_cast<size_t>(k)];
+        }
+        ApplyImpulse(c.nodes[k], impulse, ctx);
+    }
+}
+
+void RopeChainSolver::Eliminate(const Piece& c, const RopeStepContext& ctx) {
     // One row per link: diagonal (1 + γ)·n_j·(W_a + W_b)·n_j + α̃_j, off-diagonal
     // −(1 + γ)·n_j·W·n_{j+1} through the node links j and j + 1 share, right-hand side
     // −C_j − α̃_j·λ_j − γ·(how much the link stretched this substep). The matrix is symmetric
     // positive definite, so the Thomas algorithm needs no pivoting; it is eliminated as it is
     // built: scaled_ holds the eliminated upper diagonal, rhs_ the eliminated right-hand side.
+    RopeParticles& P = ctx.particles;
+    const int m = c.count;
     const float damped = 1.0f + c.damping;
     float lower = 0.0f;  // −(1 + γ)·n_{j−1}·W·n_j of the row being built
     for (int j = 0; j < m; ++j) {
@@ -111,16 +135,44 @@ void RopeChainSolver::Solve(const Piece& c, const RopeStepContext& ctx) {
         const size_t q = static_cast<size_t>(j);
         rhs_[q] -= scaled_[q] * rhs_[q + 1];
     }
-    // Node k takes n_{k−1}·Δλ_{k−1} − n_k·Δλ_k through its inverse mass.
+}
+
+bool RopeChainSolver::ReleasePulledContacts(const Piece& c, const RopeStepContext& ctx) const {
+    RopeParticles& P = ctx.particles;
+    const int m = c.count;
+    bool released = false;
     for (int k = 0; k <= m; ++k) {
-        Vec3 impulse;
-        if (k > 0) impulse += direction_[static_cast<size_t>(k) - 1] * rhs_[static_cast<size_t>(k) - 1];
-        if (k < m) {
-            impulse -= direction_[static_cast<size_t>(k)] * rhs_[static_cast<size_t>(k)];
-            c.lambda[k] += rhs_[static_cast<size_t>(k)];
+        const size_t i = static_cast<size_t>(c.nodes[k]);
+        RopeContactNormals& held = P.contactNormals[i];
+        if (P.mergedPin[i] >= 0 || !held.Any()) continue;
+        // What the links pull the particle with; the surfaces take its part along their normals.
+        Vec3 pull;
+        if (k > 0) pull += direction_[static_cast<size_t>(k) - 1] * rhs_[static_cast<size_t>(k) - 1];
+        if (k < m) pull -= direction_[static_cast<size_t>(k)] * rhs_[static_cast<size_t>(k)];
+        // A surface lets go when its share of holding the pull back would have to pull, not push
+        // (a pull off it by less than the slack is rounding, not the rope lifting off).
+        const float slack = kReleaseSlack / std::max(P.inverseMasses[i], kMinLength);
+        if (held.second == Vec3{}) {
+            if (Dot(held.first, pull) > slack) {
+                held.first = Vec3{};
+                released = true;
+            }
+            continue;
         }
-        ApplyImpulse(c.nodes[k], impulse, ctx);
+        // Two surfaces: the pull's part across both is a·n1 + b·n2 (the Gram system of the normals).
+        const float c12 = Dot(held.first, held.second);
+        const float p1 = Dot(held.first, pull), p2 = Dot(held.second, pull);
+        const float det = 1.0f - c12 * c12;
+        const float a = (p1 - c12 * p2) / det, b = (p2 - c12 * p1) / det;
+        const bool keepFirst = !(a > slack), keepSecond = !(b > slack);
+        if (keepFirst && keepSecond) continue;
+        const Vec3 first = held.first, second = held.second;
+        held = {};
+        if (keepFirst) held.first = first;
+        else if (keepSecond) held.first = second;
+        released = true;
     }
+    return released;
 }
 
 void RopeChainSolver::ProjectLink(const Piece& c, int j, float alpha, const RopeStepContext& ctx) {

@@ -10,7 +10,10 @@
 // or mass ratio: the load is carried through the whole rope at once, and the stretch is the
 // tension's (strain − 1 = c·T), not how far iterations got. A link's compliance grows with its
 // rest length, so that holds for any particle count. A rigidly pinned end is the particle folded
-// into its body point (a 3×3 inverse mass).
+// into its body point (a 3×3 inverse mass). A particle pressed into a collider is held on its
+// surface for the solve (free along it, not into it), so the rope slides round what it bends over
+// instead of cutting the corner; contacts only push, so a particle the solution would pull off
+// its surface is let go and the piece solved again (an active set, rarely more than one round).
 //
 // An inextensible piece (c = 0) is swept instead; a substep's passes over it run, in order:
 //  1. A Gauss–Seidel sweep of the links (the nonlinear XPBD projection, one link at a time, each
@@ -77,10 +80,17 @@ private:
         const size_t k = static_cast<size_t>(node);
         const int m = ctx.particles.mergedPin[k];
         if (m >= 0) return ctx.pins[static_cast<size_t>(m)].nodeInverseMass * v;
-        // Held on a surface: free along it, not into it.
-        const Vec3 n = ctx.particles.contactNormals[k];
-        return (v - n * Dot(n, v)) * ctx.particles.inverseMasses[k];
+        // Held on a surface: free along it, not into it; held on two, free only along both.
+        const RopeContactNormals& held = ctx.particles.contactNormals[k];
+        const float w = ctx.particles.inverseMasses[k];
+        if (held.second == Vec3{}) return (v - held.first * Dot(held.first, v)) * w;
+        const Vec3 t = Cross(held.first, held.second).Normalized();
+        return t * (Dot(t, v) * w);
     }
+    // Lets go of the surfaces this pass's solution pulls a particle away from; true when it let
+    // go of any (the piece is then solved again).
+    bool ReleasePulledContacts(const Piece& piece, const RopeStepContext& ctx) const;
+    void Eliminate(const Piece& piece, const RopeStepContext& ctx);
     static void ApplyImpulse(int node, Vec3 impulse, const RopeStepContext& ctx);
     static void ProjectLink(const Piece& c, int j, float alpha, const RopeStepContext& ctx);
 

@@ -5,6 +5,9 @@
 
 namespace {
 constexpr float kEpsilon = 1e-9f;
+// m: how much farther than its velocity takes it a loaded rope may pull a particle within a step
+// (a slingshot, a body yanked): shapes this close are contact candidates too.
+constexpr float kPulledReach = 0.5f;
 
 float AxisComponent(Vec3 v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 Vec3 AxisVector(int axis) { return axis == 0 ? Vec3{1, 0, 0} : (axis == 1 ? Vec3{0, 1, 0} : Vec3{0, 0, 1}); }
@@ -84,22 +87,35 @@ RopeCollisionSolver::Bounds RopeCollisionSolver::ParticleBounds(const RopePartic
 
 RopeCollisionSolver::Bounds RopeCollisionSolver::ShapeBounds(const RopeShape& shape, const RopeBody& body,
                                                              float margin) {
-    Vec3 ext;
-    switch (shape.kind) {
-        case RopeShapeKind::Box: ext = shape.halfExtents; break;
-        case RopeShapeKind::Sphere: ext = {shape.radius, shape.radius, shape.radius}; break;
-        case RopeShapeKind::Capsule: {
-            float r = shape.radius + shape.halfHeight;
-            ext = {r, r, r};
-            break;
+    const Vec3 c0 = body.startPosition + body.startRotation * shape.localPosition;
+    const Vec3 c1 = body.endPosition + body.endRotation * shape.localPosition;
+    Vec3 e;
+    if (body.startRotation == body.endRotation) {
+        // Not turning this step: the shape's own extent along each world axis. A wide flat box
+        // (a floor far below, a long wall) then only overlaps what is near it.
+        const Quat rot = body.startRotation * shape.localRotation;
+        auto extent = [&](Vec3 along, float half) {
+            const Vec3 a = rot * along;
+            return Vec3{std::fabs(a.x), std::fabs(a.y), std::fabs(a.z)} * half;
+        };
+        switch (shape.kind) {
+            case RopeShapeKind::Box:
+                e = extent({1, 0, 0}, shape.halfExtents.x) + extent({0, 1, 0}, shape.halfExtents.y) +
+                    extent({0, 0, 1}, shape.halfExtents.z);
+                break;
+            case RopeShapeKind::Sphere: e = {shape.radius, shape.radius, shape.radius}; break;
+            case RopeShapeKind::Capsule:
+                e = extent(AxisVector(shape.axis), shape.halfHeight) + Vec3{shape.radius, shape.radius, shape.radius};
+                break;
         }
+    } else {
+        // Turning: every orientation in between fits in the sphere round the shape.
+        float reach = shape.radius;
+        if (shape.kind == RopeShapeKind::Box) reach = shape.halfExtents.Length();
+        if (shape.kind == RopeShapeKind::Capsule) reach = shape.radius + shape.halfHeight;
+        e = {reach, reach, reach};
     }
-    // A rotated box fits in the sphere through its corners; cheap and safe.
-    float reach = shape.kind == RopeShapeKind::Box ? ext.Length() : ext.x;
-    reach += margin;
-    Vec3 e{reach, reach, reach};
-    Vec3 c0 = body.startPosition + body.startRotation * shape.localPosition;
-    Vec3 c1 = body.endPosition + body.endRotation * shape.localPosition;
+    e += Vec3{margin, margin, margin};
     return {Min(c0, c1) - e, Max(c0, c1) + e};
 }
 
@@ -122,6 +138,7 @@ void RopeCollisionSolver::FindCandidates(float dt, float margin, const RopeParti
                                          const std::vector<RopeStepPin>& pins, bool pairs) {
     contacts_.clear();
     pairs_.clear();
+    margin_ = margin;
     const bool wantPairs = pairs && ropes.size() >= 2;
     if (B.shapes.empty() && !wantPairs) return;
     FindRopeBounds(dt, margin, P, ropes);
@@ -134,7 +151,7 @@ void RopeCollisionSolver::FindContacts(float dt, float margin, const RopeParticl
                                        const std::vector<RopeStepPin>& pins) {
     for (size_t s = 0; s < B.shapes.size(); ++s) {
         const RopeShape& shape = B.shapes[s];
-        Bounds sb = ShapeBounds(shape, B.bodies[static_cast<size_t>(shape.body)], 0.0f);
+        Bounds sb = ShapeBounds(shape, B.bodies[static_cast<size_t>(shape.body)], kPulledReach);
         for (size_t r = 0; r < ropes.size(); ++r) {
             if (!ropeBounds_[r].Overlaps(sb)) continue;
             bool pinnedToIt = false;
@@ -174,7 +191,7 @@ void RopeCollisionSolver::SolveContacts(const RopeStepContext& ctx, float maxDep
         }
     }
     if (friction) {
-        for (const Contact& c : contacts_) P.contactNormals[static_cast<size_t>(c.particle)] = Vec3{};
+        for (const Contact& c : contacts_) P.contactNormals[static_cast<size_t>(c.particle)] = {};
     }
     for (Contact& c : contacts_) {
         const RopeShape& shape = B.shapes[static_cast<size_t>(c.shape)];
@@ -188,8 +205,10 @@ void RopeCollisionSolver::SolveContacts(const RopeStepContext& ctx, float maxDep
         Vec3& x = P.positions[k];
         const float radius = P.radii[k];
         float C = Dot(x - hit.point, hit.normal) - radius;
+        // Touching is enough to be held on the surface: a particle the last substep pushed out
+        // sits on it, and the chains would otherwise pull it straight back in.
+        if (friction && C < margin_) P.contactNormals[k].Add(hit.normal);
         if (C >= 0.0f) continue;
-        if (friction) P.contactNormals[k] = hit.normal;
         // Where this surface point was when the substep began: how deep the particle already was.
         // Most contacts are with colliders that don't move (the ground): skip the pose arithmetic.
         const bool still = !body.dynamic && body.previousPosition == body.position &&

@@ -3,9 +3,11 @@
 // bodies) and particles of different ropes against each other.
 //
 // Candidates are found once per step from swept bounds (a particle's start position and where its
-// velocity takes it, plus radius and margin), first per rope, then per particle. Each substep
-// then takes, for every candidate, the shape's closest feature to the particle's position at the
-// start of that substep and keeps the particle on the outer side of that plane, `radius` away.
+// velocity takes it, plus radius and margin) against each shape's extent along the world axes
+// (plus the reach a loaded rope may pull a particle beyond its velocity), first per rope, then
+// per particle. Each substep then takes, for every candidate, the shape's closest feature to the
+// particle's position at the start of that substep and keeps the particle on the outer side of
+// that plane, `radius` away.
 // Because the plane is found from where the particle came from, a particle can't pass through a
 // collider whatever its speed (thin colliders included).
 //
@@ -93,6 +95,7 @@ private:
     static Bounds ShapeBounds(const RopeShape& shape, const RopeBody& body, float margin);
 
     std::vector<Contact> contacts_;
+    float margin_ = 0.0f;           // this step's contact margin
     std::vector<ShapePose> poses_;  // this substep's, of the shapes of bodies the ropes don't move
     std::vector<Pair> pairs_;
     std::vector<Bounds> ropeBounds_;

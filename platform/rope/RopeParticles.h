@@ -10,6 +10,19 @@
 #include "platform/core/ColorRGBA.h"
 #include "platform/core/Vec3.h"
 
+// The surfaces a particle was found inside this substep, as outward normals (zero when none).
+// Two at most: a rope lying on the ground against a peg touches both, and sliding round the peg
+// is then the only way it can go.
+struct RopeContactNormals {
+    Vec3 first, second;
+    bool Any() const { return !(first == Vec3{}); }
+    void Add(Vec3 n) {
+        if (first == Vec3{}) first = n;
+        // A second face almost parallel to the first adds nothing but noise to the free direction.
+        else if (second == Vec3{} && Cross(first, n).SqrLength() > 0.01f) second = n;
+    }
+};
+
 struct RopeParticles {
     std::vector<Vec3> positions;           // world, metres
     std::vector<Vec3> previousPositions;   // at the start of the current substep
@@ -22,10 +35,10 @@ struct RopeParticles {
     std::vector<int32_t> owners;     // id of the owning rope, -1 when free
     std::vector<uint8_t> active;     // simulated (not pooled, not free)
     std::vector<int32_t> mergedPin;  // step scratch: pin folded into the chain solve, or -1
-    // Substep scratch: the outward normal of the surface the particle was found inside this
-    // substep (zero when none). The chain solve of a compliant rope lets it slide along that
-    // surface but not into it, so a load is carried round what the rope bends over.
-    std::vector<Vec3> contactNormals;
+    // Substep scratch: the surfaces the particle was found inside this substep. The chain solve
+    // of a compliant rope lets it slide along them but not into them, so a load is carried round
+    // what the rope bends over; it lets go of a surface the rope pulls the particle away from.
+    std::vector<RopeContactNormals> contactNormals;
 
     int Size() const { return static_cast<int>(positions.size()); }
     bool IsValid(int i) const { return i >= 0 && i < Size(); }
@@ -60,7 +73,7 @@ struct RopeParticles {
         owners[k] = owner;
         active[k] = 0;
         mergedPin[k] = -1;
-        contactNormals[k] = Vec3{};
+        contactNormals[k] = {};
         return i;
     }
 

@@ -266,7 +266,7 @@ void RopeSolver::Prepare(float dt, RopeBodies& bodies) {
         std::fill(c.bendLambda.begin(), c.bendLambda.end(), 0.0f);
     }
     if (topologyDirty_) RebuildSimulated();
-    std::fill(particles_.contactNormals.begin(), particles_.contactNormals.end(), Vec3{});
+    std::fill(particles_.contactNormals.begin(), particles_.contactNormals.end(), RopeContactNormals{});
     RelaxTornLinks(dt);
     GatherPins(bodies);
     SettleFreshPins(bodies);

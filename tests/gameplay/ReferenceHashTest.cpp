@@ -35,5 +35,5 @@ TEST(ReferenceHash, Level1After300FramesOfItsWinningScript) {
     char hex[32];
     std::snprintf(hex, sizeof(hex), "%016llx",
                   static_cast<unsigned long long>(Fnv1a(ReadTextFile(data.File("d.json")))));
-    EXPECT_STREQ(hex, "d9f4ffbddbbbcf4e");
+    EXPECT_STREQ(hex, "48c94d4f2ac2ab69");
 }

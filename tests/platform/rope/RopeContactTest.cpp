@@ -30,9 +30,9 @@ const SolverCase kSolvers[] = {
     {"one sweep, no attachments",
      R"({"type": "RopeSolver", "substeps": 8, "distanceIterations": 1, "damping": 0.2, "longRangeAttachments": false})",
      false},
-    // The game's compliant rope carries its load round an obstacle too, but stretches under it
-    // (and the obstacle's friction holds some of it), so these short hauls move the box less far.
-    {"the shipped levels' settings", Shipped().SolverJson(), false, Shipped().compliance},
+    // The game's compliant rope stretches under the load (5 % round the peg, more while the box
+    // catches on the table's lip), so its box follows later than the stiff ropes' do.
+    {"the shipped levels' settings", Shipped().SolverJson(), true, Shipped().compliance},
 };
 
 // Deepest penetration into a vertical capsule (axis along y through `axis`), over the rope's
@@ -124,15 +124,18 @@ TEST(RopeContact, DraggedOverAnEdgeTheRopeSlidesOverIt) {
         rope.stretchCompliance = s.compliance;
         auto* box = scene.FindObject("Box")->GetComponent<Rigidbody>();
         float deepest = 0.0f;
-        for (int i = 0; i < 150; ++i) {
+        bool onTheTable = false;
+        for (int i = 0; i < 200; ++i) {
             t.RunFrame(kDt);
             deepest = std::max(deepest, DeepestIntoBox(rope, {0, 1, 0}, {2, 1, 2}));
+            onTheTable = onTheTable || (box->Position().y > 2.0f && box->Position().x < 2.0f);
         }
         EXPECT_LE(deepest, 0.25f * setup.thickness);
         EXPECT_TRUE(AllFinite(rope));
-        if (!s.carriesTheLoad) continue;
-        // Hauled up the table's side and over its edge as the rope slid over it.
-        EXPECT_GT(box->Position().y, 2.0f);
-        EXPECT_LT(box->Position().x, 2.0f);
+        // Hauled up the table's side and over its edge as the rope slid over it (the holder
+        // walks on, so the box is later dragged off the far side).
+        if (s.carriesTheLoad) {
+            EXPECT_TRUE(onTheTable);
+        }
     }
 }
