@@ -23,14 +23,17 @@ RopeCollisionSolver::Hit RopeCollisionSolver::Closest(const RopeShape& shape, co
     Hit hit;
     switch (shape.kind) {
         case RopeShapeKind::Box: {
+            // Most boxes (floors, walls) are axis-aligned: their rotations are the identity, which
+            // gives the same numbers without the arithmetic.
+            const bool aligned = rot == Quat::Identity();
             Vec3 h = shape.halfExtents;
-            Vec3 l = rot.Inverse() * (q - centre);
+            Vec3 l = aligned ? q - centre : rot.Inverse() * (q - centre);
             Vec3 c{std::clamp(l.x, -h.x, h.x), std::clamp(l.y, -h.y, h.y), std::clamp(l.z, -h.z, h.z)};
             Vec3 d = l - c;
             float len = d.Length();
             if (len > kEpsilon) {
-                hit.point = centre + rot * c;
-                hit.normal = rot * (d / len);
+                hit.point = centre + (aligned ? c : rot * c);
+                hit.normal = aligned ? d / len : rot * (d / len);
                 hit.distance = len;
             } else {
                 // Inside: leave through the nearest face.
@@ -49,8 +52,8 @@ RopeCollisionSolver::Hit RopeCollisionSolver::Closest(const RopeShape& shape, co
                 if (axis == 0) s.x = sign * h.x;
                 else if (axis == 1) s.y = sign * h.y;
                 else s.z = sign * h.z;
-                hit.point = centre + rot * s;
-                hit.normal = rot * n;
+                hit.point = centre + (aligned ? s : rot * s);
+                hit.normal = aligned ? n : rot * n;
                 hit.distance = -best;
             }
             return hit;
