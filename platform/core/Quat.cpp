@@ -98,12 +98,6 @@ Quat Quat::Slerp(Quat a, Quat b, float t) {
     return Quat{a.x * k0 + b.x * k1, a.y * k0 + b.y * k1, a.z * k0 + b.z * k1, a.w * k0 + b.w * k1}.Normalized();
 }
 
-Quat Quat::Normalized() const {
-    float len = std::sqrt(x * x + y * y + z * z + w * w);
-    if (len < 1e-12f) return Identity();
-    return {x / len, y / len, z / len, w / len};
-}
-
 Vec3 Quat::EulerAngles() const {
     // Rotation matrix rows of R = Ry * Rx * Rz; m12 = -sin(pitch).
     Vec3 right = *this * Vec3::Right();

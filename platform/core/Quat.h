@@ -5,6 +5,8 @@
 // then heading: Euler(x, y, z) = AngleAxis(y, up) * AngleAxis(x, right) * AngleAxis(z, forward).
 // In our left-handed frame a positive heading turns +z towards +x, a positive pitch turns +z
 // towards -y (nose down), a positive roll turns +x towards +y.
+#include <cmath>
+
 #include "platform/core/Vec3.h"
 
 struct Quat {
@@ -28,7 +30,12 @@ struct Quat {
 
     // Euler angles in degrees, each in [0, 360).
     Vec3 EulerAngles() const;
-    Quat Normalized() const;
+    // Inline: rigid bodies the ropes move renormalise their rotation after every correction.
+    Quat Normalized() const {
+        const float len = std::sqrt(x * x + y * y + z * z + w * w);
+        if (len < 1e-12f) return Identity();
+        return {x / len, y / len, z / len, w / len};
+    }
     constexpr Quat Inverse() const { return {-x, -y, -z, w}; }  // unit quaternions only
 
     constexpr Quat operator*(Quat o) const {
