@@ -83,6 +83,7 @@ void RopeChainSolver::Solve(const Piece& c, const RopeStepContext& ctx) {
         Eliminate(c, ctx);
         if (round == kReleaseRounds || !ReleasePulledContacts(c, ctx)) break;
     }
+    PushHeldBodies(c, ctx);
     // Node k takes n_{k−1}·Δλ_{k−1} − n_k·Δλ_k through its inverse mass.
     for (int k = 0; k <= m; ++k) {
         Vec3 impulse;
@@ -137,42 +138,56 @@ void RopeChainSolver::Eliminate(const Piece& c, const RopeStepContext& ctx) {
     }
 }
 
+Vec3 RopeChainSolver::LinkPull(const Piece& c, int k) const {
+    Vec3 pull;
+    if (k > 0) pull += direction_[static_cast<size_t>(k) - 1] * rhs_[static_cast<size_t>(k) - 1];
+    if (k < c.count) pull -= direction_[static_cast<size_t>(k)] * rhs_[static_cast<size_t>(k)];
+    return pull;
+}
+
 bool RopeChainSolver::ReleasePulledContacts(const Piece& c, const RopeStepContext& ctx) const {
     RopeParticles& P = ctx.particles;
-    const int m = c.count;
     bool released = false;
-    for (int k = 0; k <= m; ++k) {
+    for (int k = 0; k <= c.count; ++k) {
         const size_t i = static_cast<size_t>(c.nodes[k]);
         RopeContactNormals& held = P.contactNormals[i];
         if (P.mergedPin[i] >= 0 || !held.Any()) continue;
-        // What the links pull the particle with; the surfaces take its part along their normals.
-        Vec3 pull;
-        if (k > 0) pull += direction_[static_cast<size_t>(k) - 1] * rhs_[static_cast<size_t>(k) - 1];
-        if (k < m) pull -= direction_[static_cast<size_t>(k)] * rhs_[static_cast<size_t>(k)];
-        // A surface lets go when its share of holding the pull back would have to pull, not push
-        // (a pull off it by less than the slack is rounding, not the rope lifting off).
+        // A surface lets go when its share of holding back what the links pull the particle with
+        // would have to pull, not push (a pull off it by less than the slack is rounding, not the
+        // rope lifting off).
         const float slack = kReleaseSlack / std::max(P.inverseMasses[i], kMinLength);
-        if (held.second == Vec3{}) {
-            if (Dot(held.first, pull) > slack) {
-                held.first = Vec3{};
-                released = true;
-            }
-            continue;
-        }
-        // Two surfaces: the pull's part across both is a·n1 + b·n2 (the Gram system of the normals).
-        const float c12 = Dot(held.first, held.second);
-        const float p1 = Dot(held.first, pull), p2 = Dot(held.second, pull);
-        const float det = 1.0f - c12 * c12;
-        const float a = (p1 - c12 * p2) / det, b = (p2 - c12 * p1) / det;
-        const bool keepFirst = !(a > slack), keepSecond = !(b > slack);
+        float a, b;
+        held.Split(LinkPull(c, k), a, b);
+        const bool keepFirst = !(a > slack), keepSecond = held.second == Vec3{} || !(b > slack);
         if (keepFirst && keepSecond) continue;
-        const Vec3 first = held.first, second = held.second;
+        const RopeContactNormals was = held;
         held = {};
-        if (keepFirst) held.first = first;
-        else if (keepSecond) held.first = second;
+        if (keepFirst) held.Add(was.first, was.firstBody);
+        if (keepSecond && !(was.second == Vec3{})) held.Add(was.second, was.secondBody);
         released = true;
     }
     return released;
+}
+
+void RopeChainSolver::PushHeldBodies(const Piece& c, const RopeStepContext& ctx) const {
+    RopeParticles& P = ctx.particles;
+    for (int k = 0; k <= c.count; ++k) {
+        const size_t i = static_cast<size_t>(c.nodes[k]);
+        const RopeContactNormals& held = P.contactNormals[i];
+        if (P.mergedPin[i] >= 0 || (held.firstBody < 0 && held.secondBody < 0)) continue;
+        // The surface took the links' pull into it: the body it belongs to takes it in turn, at
+        // the point the particle touches.
+        float a, b;
+        held.Split(LinkPull(c, k), a, b);
+        auto push = [&](Vec3 n, int bodyIndex, float share) {
+            if (bodyIndex < 0 || !(share < 0.0f)) return;
+            RopeBody& body = ctx.bodies.bodies[static_cast<size_t>(bodyIndex)];
+            const Vec3 point = P.positions[i] - n * P.radii[i];
+            body.ApplyPositionImpulse(n * share, point - body.position);
+        };
+        push(held.first, held.firstBody, a);
+        if (!(held.second == Vec3{})) push(held.second, held.secondBody, b);
+    }
 }
 
 void RopeChainSolver::ProjectLink(const Piece& c, int j, float alpha, const RopeStepContext& ctx) {

@@ -90,6 +90,10 @@ private:
     // Lets go of the surfaces this pass's solution pulls a particle away from; true when it let
     // go of any (the piece is then solved again).
     bool ReleasePulledContacts(const Piece& piece, const RopeStepContext& ctx) const;
+    // Passes what the surfaces of bodies the ropes move held back on to those bodies.
+    void PushHeldBodies(const Piece& piece, const RopeStepContext& ctx) const;
+    // What the solution's links pull node k of the piece with (an impulse).
+    Vec3 LinkPull(const Piece& piece, int k) const;
     void Eliminate(const Piece& piece, const RopeStepContext& ctx);
     static void ApplyImpulse(int node, Vec3 impulse, const RopeStepContext& ctx);
     static void ProjectLink(const Piece& c, int j, float alpha, const RopeStepContext& ctx);

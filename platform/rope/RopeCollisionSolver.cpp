@@ -210,7 +210,7 @@ void RopeCollisionSolver::SolveContacts(const RopeStepContext& ctx, float maxDep
         float C = Dot(x - hit.point, hit.normal) - radius;
         // Touching is enough to be held on the surface: a particle the last substep pushed out
         // sits on it, and the chains would otherwise pull it straight back in.
-        if (friction && C < margin_) P.contactNormals[k].Add(hit.normal);
+        if (friction && C < margin_) P.contactNormals[k].Add(hit.normal, body.dynamic ? shape.body : -1);
         if (C >= 0.0f) continue;
         // Where this surface point was when the substep began: how deep the particle already was.
         // Most contacts are with colliders that don't move (the ground): skip the pose arithmetic.

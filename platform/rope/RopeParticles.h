@@ -15,11 +15,32 @@
 // is then the only way it can go.
 struct RopeContactNormals {
     Vec3 first, second;
+    // The bodies the ropes move that the surfaces belong to (RopeBodies::bodies), or -1: what
+    // holds a particle on such a surface pushes that body.
+    int firstBody = -1, secondBody = -1;
     bool Any() const { return !(first == Vec3{}); }
-    void Add(Vec3 n) {
-        if (first == Vec3{}) first = n;
-        // A second face almost parallel to the first adds nothing but noise to the free direction.
-        else if (second == Vec3{} && Cross(first, n).SqrLength() > 0.01f) second = n;
+    void Add(Vec3 n, int body) {
+        if (first == Vec3{}) {
+            first = n;
+            firstBody = body;
+        } else if (second == Vec3{} && Cross(first, n).SqrLength() > 0.01f) {
+            // A second face almost parallel to the first adds nothing but noise to the free direction.
+            second = n;
+            secondBody = body;
+        }
+    }
+    // The parts a and b of v across the surfaces, v's share along them being a·first + b·second
+    // (b = 0 with one surface).
+    void Split(Vec3 v, float& a, float& b) const {
+        if (second == Vec3{}) {
+            a = Dot(first, v);
+            b = 0.0f;
+            return;
+        }
+        const float c = Dot(first, second), p1 = Dot(first, v), p2 = Dot(second, v);
+        const float det = 1.0f - c * c;
+        a = (p1 - c * p2) / det;
+        b = (p2 - c * p1) / det;
     }
 };
 

@@ -139,3 +139,40 @@ TEST(RopeContact, DraggedOverAnEdgeTheRopeSlidesOverIt) {
         }
     }
 }
+
+TEST(RopeContact, SweptIntoALooseBoxTheRopePushesIt) {
+    for (const SolverCase& s : kSolvers) {
+        SCOPED_TRACE(s.name);
+        TestEngine t;
+        // A rope held taut between two holders walking north sweeps into a box lying loose on the
+        // ground in its way: whatever holds the rope out of the box pushes the box on.
+        Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [)" + s.solver + R"(]},
+            {"name": "Ground", "position": [0, -0.5, 0], "scale": [60, 1, 60], "components": [{"type": "BoxCollider", "friction": 0.1}]},
+            {"name": "West", "position": [-4, 0.3, -0.5], "components": [{"type": "Rigidbody", "isKinematic": true},
+                {"type": "RopeCollider"}, {"type": "RopeTestMover", "velocity": [0, 0, 2]}]},
+            {"name": "East", "position": [4, 0.3, -0.5], "components": [{"type": "Rigidbody", "isKinematic": true},
+                {"type": "RopeCollider"}, {"type": "RopeTestMover", "velocity": [0, 0, 2]}]}, )" +
+                              BoxJson("Box", {0.0f, 0.5f, 0.8f}, 10.0f, 1.0f,
+                                      R"(, "freezeRotationX": true, "freezeRotationY": true, "freezeRotationZ": true)",
+                                      0.1f) +
+                              "]}");
+        RopeSetup setup;
+        setup.a = {-4, 0.3f, -0.5f};
+        setup.b = {4, 0.3f, -0.5f};
+        setup.particles = 41;
+        setup.start = scene.FindObject("West")->GetComponent<RopeCollider>();
+        setup.end = scene.FindObject("East")->GetComponent<RopeCollider>();
+        Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
+        rope.stretchCompliance = s.compliance;
+        auto* box = scene.FindObject("Box")->GetComponent<Rigidbody>();
+        float deepest = 0.0f;
+        for (int i = 0; i < 100; ++i) {
+            t.RunFrame(kDt);
+            deepest = std::max(deepest, DeepestIntoBox(rope, box->Position(), {0.5f, 0.5f, 0.5f}));
+        }
+        EXPECT_TRUE(AllFinite(rope));
+        // The holders walked 4 m; the rope met the box after 1 m and drove it before it.
+        EXPECT_GT(box->Position().z, 2.0f);
+        EXPECT_LE(deepest, 0.25f * setup.thickness);
+    }
+}
