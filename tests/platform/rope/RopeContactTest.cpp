@@ -61,6 +61,17 @@ float DeepestIntoBox(const Rope& rope, Vec3 centre, Vec3 half) {
     return deepest;
 }
 
+// The case's rope, pinned from the scene's object `from` to its object `to`.
+Rope& CaseRope(Scene& scene, const SolverCase& s, RopeSetup setup, const char* from, const char* to) {
+    setup.start = scene.FindObject(from)->GetComponent<RopeCollider>();
+    setup.end = scene.FindObject(to)->GetComponent<RopeCollider>();
+    Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
+    rope.stretchCompliance = s.compliance;
+    return rope;
+}
+
+constexpr const char* kUpright = R"(, "freezeRotationX": true, "freezeRotationY": true, "freezeRotationZ": true)";
+
 }  // namespace
 
 TEST(RopeContact, HauledAroundAPegTheRopeWrapsItAndTheLoadFollows) {
@@ -74,19 +85,13 @@ TEST(RopeContact, HauledAroundAPegTheRopeWrapsItAndTheLoadFollows) {
             {"name": "Peg", "position": [0, 1, 0], "components": [{"type": "CapsuleCollider", "radius": 0.25, "height": 3}]},
             {"name": "Holder", "position": [-8, 0.1, -0.5], "components": [{"type": "Rigidbody", "isKinematic": true},
                 {"type": "RopeCollider"}, {"type": "RopeTestMover", "velocity": [0, 0, 2]}]}, )" +
-                              BoxJson("Box", {8.5f, 0.5f, -0.5f}, 10.0f, 1.0f,
-                                      R"(, "freezeRotationX": true, "freezeRotationY": true, "freezeRotationZ": true)",
-                                      0.5f) +
-                              "]}");
+                              BoxJson("Box", {8.5f, 0.5f, -0.5f}, 10.0f, 1.0f, kUpright, 0.5f) + "]}");
         RopeSetup setup;
         setup.a = {-8, 0.1f, -0.5f};
         setup.b = {8, 0.1f, -0.5f};
         setup.particles = 81;
-        setup.start = scene.FindObject("Holder")->GetComponent<RopeCollider>();
-        setup.end = scene.FindObject("Box")->GetComponent<RopeCollider>();
         setup.endOffset = {-0.5f, -0.4f, 0};
-        Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
-        rope.stretchCompliance = s.compliance;
+        Rope& rope = CaseRope(scene, s, setup, "Holder", "Box");
         auto* box = scene.FindObject("Box")->GetComponent<Rigidbody>();
         float deepest = 0.0f;
         for (int i = 0; i < 250; ++i) {
@@ -117,11 +122,8 @@ TEST(RopeContact, DraggedOverAnEdgeTheRopeSlidesOverIt) {
         setup.a = {-1.5f, 2.2f, 0};
         setup.b = {3, 2.2f, 0};
         setup.particles = 46;
-        setup.start = scene.FindObject("Holder")->GetComponent<RopeCollider>();
-        setup.end = scene.FindObject("Box")->GetComponent<RopeCollider>();
         setup.endOffset = {0, 0.5f, 0};
-        Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
-        rope.stretchCompliance = s.compliance;
+        Rope& rope = CaseRope(scene, s, setup, "Holder", "Box");
         auto* box = scene.FindObject("Box")->GetComponent<Rigidbody>();
         float deepest = 0.0f;
         bool onTheTable = false;
@@ -152,18 +154,12 @@ TEST(RopeContact, SweptIntoALooseBoxTheRopePushesIt) {
                 {"type": "RopeCollider"}, {"type": "RopeTestMover", "velocity": [0, 0, 2]}]},
             {"name": "East", "position": [4, 0.3, -0.5], "components": [{"type": "Rigidbody", "isKinematic": true},
                 {"type": "RopeCollider"}, {"type": "RopeTestMover", "velocity": [0, 0, 2]}]}, )" +
-                              BoxJson("Box", {0.0f, 0.5f, 0.8f}, 10.0f, 1.0f,
-                                      R"(, "freezeRotationX": true, "freezeRotationY": true, "freezeRotationZ": true)",
-                                      0.1f) +
-                              "]}");
+                              BoxJson("Box", {0.0f, 0.5f, 0.8f}, 10.0f, 1.0f, kUpright, 0.1f) + "]}");
         RopeSetup setup;
         setup.a = {-4, 0.3f, -0.5f};
         setup.b = {4, 0.3f, -0.5f};
         setup.particles = 41;
-        setup.start = scene.FindObject("West")->GetComponent<RopeCollider>();
-        setup.end = scene.FindObject("East")->GetComponent<RopeCollider>();
-        Rope& rope = BuildRope(scene, *scene.FindObject("Solver")->GetComponent<RopeSolver>(), setup);
-        rope.stretchCompliance = s.compliance;
+        Rope& rope = CaseRope(scene, s, setup, "West", "East");
         auto* box = scene.FindObject("Box")->GetComponent<Rigidbody>();
         float deepest = 0.0f;
         for (int i = 0; i < 100; ++i) {
