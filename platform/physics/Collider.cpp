@@ -38,6 +38,12 @@ Vec3 ColliderInfo::Axis() const {
 }
 
 ColliderInfo Collider::WorldShape() const {
+    ColliderInfo info = WorldGeometry();
+    info.rigidbody = AttachedRigidbody();
+    return info;
+}
+
+ColliderInfo Collider::WorldGeometry() const {
     const Transform& t = Object().GetTransform();
     ColliderInfo info;
     info.collider = const_cast<Collider*>(this);
@@ -50,7 +56,6 @@ ColliderInfo Collider::WorldShape() const {
     info.friction = friction;
     info.bounciness = bounciness;
     info.layer = Object().Layer();
-    info.rigidbody = AttachedRigidbody();
 
     Vec3 extent;
     switch (info.shape) {

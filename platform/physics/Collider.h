@@ -34,6 +34,9 @@ public:
     Rigidbody* AttachedRigidbody() const;
     // The shape as it is in the world now (pose and sizes from the current transforms).
     ColliderInfo WorldShape() const;
+    // The same without the body it belongs to (`rigidbody` null): for a query over every
+    // collider that needs only the body of the one it hits.
+    ColliderInfo WorldGeometry() const;
     // Registered with the physics world (enabled on an active object).
     bool IsInSimulation() const { return entry_ != nullptr; }
 

@@ -719,7 +719,8 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     for (const auto& e : impl_->colliders) {
         Collider& c = *e->collider;
         if (!mask.Contains(c.Object().Layer()) || (c.isTrigger && !hitTriggers)) continue;
-        ColliderInfo info = c.WorldShape();
+        // Every collider is tried: its body is looked up only when it is hit.
+        ColliderInfo info = c.WorldGeometry();
         float limit = best ? best->distance : maxDistance;
         auto hit = RaycastShape(info, r, limit);
         // Strictly nearer only: on a tie the collider registered first wins.
@@ -730,7 +731,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
         h.normal = hit->normal;
         h.collider = &c;
         h.object = &c.Object();
-        h.rigidbody = info.rigidbody;
+        h.rigidbody = c.AttachedRigidbody();
         best = h;
     }
     const float shown = std::min(best ? best->distance : maxDistance, kShownRayLength);
@@ -760,7 +761,7 @@ float PhysicsWorld::SweepAgainstStatic(const SceneObject& object, Vec3 from, Vec
     for (const auto& own : impl_->colliders) {
         const Collider& c = *own->collider;
         if (c.isTrigger || !own->shape || !own->shape->isConvex() || !ownedByObject(c)) continue;
-        const ColliderInfo info = c.WorldShape();
+        const ColliderInfo info = c.WorldGeometry();
         const btTransform start = ToBt(info.position + shift, info.rotation);
         const btTransform end = ToBt(info.position + shift + motion, info.rotation);
         const auto* cast = static_cast<const btConvexShape*>(own->shape.get());

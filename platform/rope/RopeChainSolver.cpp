@@ -83,15 +83,13 @@ void RopeChainSolver::Solve(const Piece& c, const RopeStepContext& ctx) {
         Eliminate(c, ctx);
         if (round == kReleaseRounds || !ReleasePulledContacts(c, ctx)) break;
     }
-    PushHeldBodies(c, ctx);
     // Node k takes n_{k−1}·Δλ_{k−1} − n_k·Δλ_k through its inverse mass.
     for (int k = 0; k <= m; ++k) {
-        Vec3 impulse;
-        if (k > 0) impulse += direction_[static_cast<size_t>(k) - 1] * rhs_[static_cast<size_t>(k) - 1];
-        if (k < m) {
-            impulse -= direction_[static_cast<size_t>(k)] * rhs_[static_cast<size_t>(k)];
-            c.lambda[k] += rhs_[static_cast<size_t>(k)];
-        }
+        const Vec3 impulse = LinkPull(c, k);
+        if (k < m) c.lambda[k] += rhs_[static_cast<size_t>(k)];
+        const size_t i = static_cast<size_t>(c.nodes[k]);
+        const RopeContactNormals& held = P.contactNormals[i];
+        if (P.mergedPin[i] < 0 && (held.firstBody >= 0 || held.secondBody >= 0)) PushHeldBodies(i, impulse, ctx);
         ApplyImpulse(c.nodes[k], impulse, ctx);
     }
 }
@@ -169,25 +167,21 @@ bool RopeChainSolver::ReleasePulledContacts(const Piece& c, const RopeStepContex
     return released;
 }
 
-void RopeChainSolver::PushHeldBodies(const Piece& c, const RopeStepContext& ctx) const {
-    RopeParticles& P = ctx.particles;
-    for (int k = 0; k <= c.count; ++k) {
-        const size_t i = static_cast<size_t>(c.nodes[k]);
-        const RopeContactNormals& held = P.contactNormals[i];
-        if (P.mergedPin[i] >= 0 || (held.firstBody < 0 && held.secondBody < 0)) continue;
-        // The surface took the links' pull into it: the body it belongs to takes it in turn, at
-        // the point the particle touches.
-        float a, b;
-        held.Split(LinkPull(c, k), a, b);
-        auto push = [&](Vec3 n, int bodyIndex, float share) {
-            if (bodyIndex < 0 || !(share < 0.0f)) return;
-            RopeBody& body = ctx.bodies.bodies[static_cast<size_t>(bodyIndex)];
-            const Vec3 point = P.positions[i] - n * P.radii[i];
-            body.ApplyPositionImpulse(n * share, point - body.position);
-        };
-        push(held.first, held.firstBody, a);
-        if (!(held.second == Vec3{})) push(held.second, held.secondBody, b);
-    }
+void RopeChainSolver::PushHeldBodies(size_t particle, Vec3 pull, const RopeStepContext& ctx) {
+    // The surfaces took the links' pull into them: the bodies they belong to take it in turn, at
+    // the point the particle touches.
+    const RopeParticles& P = ctx.particles;
+    const RopeContactNormals& held = P.contactNormals[particle];
+    float a, b;
+    held.Split(pull, a, b);
+    auto push = [&](Vec3 n, int bodyIndex, float share) {
+        if (bodyIndex < 0 || !(share < 0.0f)) return;
+        RopeBody& body = ctx.bodies.bodies[static_cast<size_t>(bodyIndex)];
+        const Vec3 point = P.positions[particle] - n * P.radii[particle];
+        body.ApplyPositionImpulse(n * share, point - body.position);
+    };
+    push(held.first, held.firstBody, a);
+    if (!(held.second == Vec3{})) push(held.second, held.secondBody, b);
 }
 
 void RopeChainSolver::ProjectLink(const Piece& c, int j, float alpha, const RopeStepContext& ctx) {

@@ -90,8 +90,9 @@ private:
     // Lets go of the surfaces this pass's solution pulls a particle away from; true when it let
     // go of any (the piece is then solved again).
     bool ReleasePulledContacts(const Piece& piece, const RopeStepContext& ctx) const;
-    // Passes what the surfaces of bodies the ropes move held back on to those bodies.
-    void PushHeldBodies(const Piece& piece, const RopeStepContext& ctx) const;
+    // Passes what the surfaces of bodies the ropes move held back of a particle's pull on to
+    // those bodies.
+    static void PushHeldBodies(size_t particle, Vec3 pull, const RopeStepContext& ctx);
     // What the solution's links pull node k of the piece with (an impulse).
     Vec3 LinkPull(const Piece& piece, int k) const;
     void Eliminate(const Piece& piece, const RopeStepContext& ctx);
