@@ -11,13 +11,12 @@ constexpr float kPulledReach = 0.5f;
 
 float AxisComponent(Vec3 v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 Vec3 AxisVector(int axis) { return axis == 0 ? Vec3{1, 0, 0} : (axis == 1 ? Vec3{0, 1, 0} : Vec3{0, 0, 1}); }
-}  // namespace
 
-RopeCollisionSolver::Hit RopeCollisionSolver::Closest(const RopeShape& shape, const RopeBody& body, Vec3 q) {
-    return Closest(shape, ShapePose{body.PointWorld(shape.localPosition), body.rotation * shape.localRotation}, q);
-}
-
-RopeCollisionSolver::Hit RopeCollisionSolver::Closest(const RopeShape& shape, const ShapePose& pose, Vec3 q) {
+// Inlined into the contact loop, where it runs for every candidate every substep.
+[[gnu::always_inline]] inline RopeCollisionSolver::Hit ClosestFeature(const RopeShape& shape,
+                                                                      const RopeCollisionSolver::ShapePose& pose,
+                                                                      Vec3 q) {
+    using Hit = RopeCollisionSolver::Hit;
     const Vec3 centre = pose.centre;
     const Quat rot = pose.rotation;
     Hit hit;
@@ -76,6 +75,15 @@ RopeCollisionSolver::Hit RopeCollisionSolver::Closest(const RopeShape& shape, co
         }
     }
     return hit;
+}
+}  // namespace
+
+RopeCollisionSolver::Hit RopeCollisionSolver::Closest(const RopeShape& shape, const ShapePose& pose, Vec3 q) {
+    return ClosestFeature(shape, pose, q);
+}
+
+RopeCollisionSolver::Hit RopeCollisionSolver::Closest(const RopeShape& shape, const RopeBody& body, Vec3 q) {
+    return Closest(shape, ShapePose{body.PointWorld(shape.localPosition), body.rotation * shape.localRotation}, q);
 }
 
 RopeCollisionSolver::Bounds RopeCollisionSolver::ParticleBounds(const RopeParticles& P, int i, float dt,
@@ -203,7 +211,7 @@ void RopeCollisionSolver::SolveContacts(const RopeStepContext& ctx, float maxDep
         const Vec3 start = P.previousPositions[k];
         // The second pass reuses the first's feature, unless the body itself may have moved since.
         if (body.dynamic) c.hit = Closest(shape, body, start);
-        else if (friction) c.hit = Closest(shape, poses_[static_cast<size_t>(c.shape)], start);
+        else if (friction) c.hit = ClosestFeature(shape, poses_[static_cast<size_t>(c.shape)], start);
         const Hit& hit = c.hit;
         Vec3& x = P.positions[k];
         const float radius = P.radii[k];
@@ -226,13 +234,15 @@ void RopeCollisionSolver::SolveContacts(const RopeStepContext& ctx, float maxDep
 
         float w = P.inverseMasses[k];
         Vec3 r = hit.point - body.position;
-        float wn = w + body.PointInverseMassAlong(r, hit.normal);
+        // A body the ropes don't move takes no share (and the calls are skipped: most contacts).
+        const bool moves = body.dynamic;
+        float wn = moves ? w + body.PointInverseMassAlong(r, hit.normal) : w;
         if (!(wn > 0.0f)) continue;
         float dl = push / wn;
         x += hit.normal * (w * dl + drift);
         P.previousPositions[k] += hit.normal * drift;
         P.predictedPositions[k] += hit.normal * drift;
-        body.ApplyPositionImpulse(hit.normal * -dl, r);
+        if (moves) body.ApplyPositionImpulse(hit.normal * -dl, r);
         if (!friction) continue;
 
         // Friction against the surface's own motion over this substep.
@@ -243,11 +253,11 @@ void RopeCollisionSolver::SolveContacts(const RopeStepContext& ctx, float maxDep
         if (slide <= kEpsilon) continue;
         float limit = shape.friction * (push + drift);
         Vec3 t = tangent / slide;
-        float wt = w + body.PointInverseMassAlong(r, t);
+        float wt = moves ? w + body.PointInverseMassAlong(r, t) : w;
         float cancel = std::min(slide, limit);
         float dlt = cancel / wt;
         x -= t * (w * dlt);
-        body.ApplyPositionImpulse(t * dlt, r);
+        if (moves) body.ApplyPositionImpulse(t * dlt, r);
     }
 }
 
