@@ -10,10 +10,12 @@
 // or mass ratio: the load is carried through the whole rope at once, and the stretch is the
 // tension's (strain − 1 = c·T), not how far iterations got. A link's compliance grows with its
 // rest length, so that holds for any particle count. A rigidly pinned end is the particle folded
-// into its body point (a 3×3 inverse mass). A particle pressed into a collider is held on its
-// surface for the solve (free along it, not into it), so the rope slides round what it bends over
-// instead of cutting the corner; contacts only push, so a particle the solution would pull off
-// its surface is let go and the piece solved again (an active set, rarely more than one round).
+// into its body point (a 3×3 inverse mass). A particle touching a collider (within the contact
+// margin) is held on its surface for the solve (free along it, not into it), so the rope slides
+// round what it bends over instead of cutting the corner; contacts only push, so a particle the
+// solution would pull off its surface is let go and the piece solved again (an active set: 1.7
+// solves a substep on average in a level), and what a surface of a body the ropes move holds
+// back pushes that body.
 //
 // An inextensible piece (c = 0) is swept instead; a substep's passes over it run, in order:
 //  1. A Gauss–Seidel sweep of the links (the nonlinear XPBD projection, one link at a time, each
