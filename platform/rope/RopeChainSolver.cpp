@@ -65,6 +65,8 @@ void RopeChainSolver::Solve(const Piece& c, const RopeStepContext& ctx) {
         direction_.resize(size);
         length_.resize(size);
         scaled_.resize(size);
+        forward_.resize(size);
+        lowerIn_.resize(size);
         rhs_.resize(size);
     }
     for (int j = 0; j < m; ++j) {
@@ -78,10 +80,13 @@ void RopeChainSolver::Solve(const Piece& c, const RopeStepContext& ctx) {
     }
     // Each round lets go of at least one surface; a few are enough for any rope pulled off the
     // ground or a peg (what is left is taken up by the contacts after the chains).
+    // A release changes only the rows of the links at that node and after it.
     constexpr int kReleaseRounds = 4;
-    for (int round = 0;; ++round) {
-        Eliminate(c, ctx);
-        if (round == kReleaseRounds || !ReleasePulledContacts(c, ctx)) break;
+    for (int round = 0, from = 0;; ++round) {
+        Eliminate(c, ctx, from);
+        const int released = round == kReleaseRounds ? -1 : ReleasePulledContacts(c, ctx);
+        if (released < 0) break;
+        from = std::max(0, released - 1);
     }
     // Node k takes n_{k−1}·Δλ_{k−1} − n_k·Δλ_k through its inverse mass.
     for (int k = 0; k <= m; ++k) {
@@ -94,21 +99,23 @@ void RopeChainSolver::Solve(const Piece& c, const RopeStepContext& ctx) {
     }
 }
 
-void RopeChainSolver::Eliminate(const Piece& c, const RopeStepContext& ctx) {
+void RopeChainSolver::Eliminate(const Piece& c, const RopeStepContext& ctx, int from) {
     // One row per link: diagonal (1 + γ)·n_j·(W_a + W_b)·n_j + α̃_j, off-diagonal
     // −(1 + γ)·n_j·W·n_{j+1} through the node links j and j + 1 share, right-hand side
     // −C_j − α̃_j·λ_j − γ·(how much the link stretched this substep). The matrix is symmetric
     // positive definite, so the Thomas algorithm needs no pivoting; it is eliminated as it is
-    // built: scaled_ holds the eliminated upper diagonal, rhs_ the eliminated right-hand side.
+    // built: scaled_ holds the eliminated upper diagonal, forward_ the eliminated right-hand side
+    // (rows before `from` are kept from the last call), rhs_ the solution.
     RopeParticles& P = ctx.particles;
     const int m = c.count;
     const float damped = 1.0f + c.damping;
-    float lower = 0.0f;  // −(1 + γ)·n_{j−1}·W·n_j of the row being built
-    for (int j = 0; j < m; ++j) {
+    float lower = from > 0 ? lowerIn_[static_cast<size_t>(from)] : 0.0f;  // −(1 + γ)·n_{j−1}·W·n_j of the row
+    for (int j = from; j < m; ++j) {
         const size_t q = static_cast<size_t>(j);
         const Vec3 n = direction_[q];
+        lowerIn_[q] = lower;
         scaled_[q] = 0.0f;
-        rhs_[q] = 0.0f;
+        forward_[q] = 0.0f;
         if (length_[q] < kMinLength) {
             lower = 0.0f;
             continue;
@@ -119,7 +126,7 @@ void RopeChainSolver::Eliminate(const Piece& c, const RopeStepContext& ctx) {
         float r = c.Rest(j) - length_[q] - alpha * c.lambda[j] - c.damping * c.StretchRate(j, n, P);
         if (j > 0) {
             pivot -= lower * scaled_[q - 1];
-            r -= lower * rhs_[q - 1];
+            r -= lower * forward_[q - 1];
         }
         lower = j + 1 < m ? -Dot(wb, direction_[q + 1]) * damped : 0.0f;
         if (!(pivot > 0.0f) || !std::isfinite(pivot)) {
@@ -128,11 +135,12 @@ void RopeChainSolver::Eliminate(const Piece& c, const RopeStepContext& ctx) {
             continue;
         }
         scaled_[q] = lower / pivot;
-        rhs_[q] = r / pivot;
+        forward_[q] = r / pivot;
     }
+    rhs_[static_cast<size_t>(m) - 1] = forward_[static_cast<size_t>(m) - 1];
     for (int j = m - 2; j >= 0; --j) {
         const size_t q = static_cast<size_t>(j);
-        rhs_[q] -= scaled_[q] * rhs_[q + 1];
+        rhs_[q] = forward_[q] - scaled_[q] * rhs_[q + 1];
     }
 }
 
@@ -143,9 +151,9 @@ Vec3 RopeChainSolver::LinkPull(const Piece& c, int k) const {
     return pull;
 }
 
-bool RopeChainSolver::ReleasePulledContacts(const Piece& c, const RopeStepContext& ctx) const {
+int RopeChainSolver::ReleasePulledContacts(const Piece& c, const RopeStepContext& ctx) const {
     RopeParticles& P = ctx.particles;
-    bool released = false;
+    int released = -1;
     for (int k = 0; k <= c.count; ++k) {
         const size_t i = static_cast<size_t>(c.nodes[k]);
         RopeContactNormals& held = P.contactNormals[i];
@@ -162,7 +170,7 @@ bool RopeChainSolver::ReleasePulledContacts(const Piece& c, const RopeStepContex
         held = {};
         if (keepFirst) held.Add(was.first, was.firstBody);
         if (keepSecond && !(was.second == Vec3{})) held.Add(was.second, was.secondBody);
-        released = true;
+        if (released < 0) released = k;
     }
     return released;
 }

@@ -89,19 +89,20 @@ private:
         const Vec3 t = Cross(held.first, held.second).Normalized();
         return t * (Dot(t, v) * w);
     }
-    // Lets go of the surfaces this pass's solution pulls a particle away from; true when it let
-    // go of any (the piece is then solved again).
-    bool ReleasePulledContacts(const Piece& piece, const RopeStepContext& ctx) const;
+    // Lets go of the surfaces this pass's solution pulls a particle away from; returns the first
+    // node that let go of any (the piece is then solved again from there), or -1.
+    int ReleasePulledContacts(const Piece& piece, const RopeStepContext& ctx) const;
     // Passes what the surfaces of bodies the ropes move held back of a particle's pull on to
     // those bodies.
     static void PushHeldBodies(size_t particle, Vec3 pull, const RopeStepContext& ctx);
     // What the solution's links pull node k of the piece with (an impulse).
     Vec3 LinkPull(const Piece& piece, int k) const;
-    void Eliminate(const Piece& piece, const RopeStepContext& ctx);
+    // Solves the piece's links into rhs_, building the rows from link `from` on afresh.
+    void Eliminate(const Piece& piece, const RopeStepContext& ctx, int from);
     static void ApplyImpulse(int node, Vec3 impulse, const RopeStepContext& ctx);
     static void ProjectLink(const Piece& c, int j, float alpha, const RopeStepContext& ctx);
 
     // Scratch, kept between calls.
     std::vector<Vec3> direction_;
-    std::vector<float> length_, scaled_, rhs_, rest_, acc_;
+    std::vector<float> length_, scaled_, forward_, lowerIn_, rhs_, rest_, acc_;
 };
