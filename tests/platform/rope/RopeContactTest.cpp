@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "platform/physics/Rigidbody.h"
@@ -72,6 +73,23 @@ Rope& CaseRope(Scene& scene, const SolverCase& s, RopeSetup setup, const char* f
 
 constexpr const char* kUpright = R"(, "freezeRotationX": true, "freezeRotationY": true, "freezeRotationZ": true)";
 
+// A kinematic rope holder walking at `velocity`, as scene-file JSON.
+std::string WalkingHolderJson(const std::string& name, Vec3 position, Vec3 velocity) {
+    std::ostringstream json;
+    json << R"({"name": ")" << name << R"(", "position": [)" << position.x << ", " << position.y << ", " << position.z
+         << R"(], "components": [{"type": "Rigidbody", "isKinematic": true}, {"type": "RopeCollider"},
+               {"type": "RopeTestMover", "velocity": [)"
+         << velocity.x << ", " << velocity.y << ", " << velocity.z << "]}]}";
+    return json.str();
+}
+
+// A scene of the case's solver and `objects` (scene-file JSON, comma-separated).
+std::string SceneJson(const SolverCase& s, const std::string& objects) {
+    std::ostringstream json;
+    json << R"({"objects": [{"name": "Solver", "components": [)" << s.solver << "]}, " << objects << "]}";
+    return json.str();
+}
+
 }  // namespace
 
 TEST(RopeContact, HauledAroundAPegTheRopeWrapsItAndTheLoadFollows) {
@@ -80,12 +98,12 @@ TEST(RopeContact, HauledAroundAPegTheRopeWrapsItAndTheLoadFollows) {
         TestEngine t;
         // The rope lies on the ground just south of a peg; the holder then walks north, so the
         // rope bends round the peg and drags the box towards it.
-        Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [)" + s.solver + R"(]},
-            {"name": "Ground", "position": [0, -0.5, 0], "scale": [60, 1, 60], "components": [{"type": "BoxCollider", "friction": 0.5}]},
-            {"name": "Peg", "position": [0, 1, 0], "components": [{"type": "CapsuleCollider", "radius": 0.25, "height": 3}]},
-            {"name": "Holder", "position": [-8, 0.1, -0.5], "components": [{"type": "Rigidbody", "isKinematic": true},
-                {"type": "RopeCollider"}, {"type": "RopeTestMover", "velocity": [0, 0, 2]}]}, )" +
-                              BoxJson("Box", {8.5f, 0.5f, -0.5f}, 10.0f, 1.0f, kUpright, 0.5f) + "]}");
+        Scene& scene = t.Load(SceneJson(
+            s,
+            R"({"name": "Ground", "position": [0, -0.5, 0], "scale": [60, 1, 60], "components": [{"type": "BoxCollider", "friction": 0.5}]},
+               {"name": "Peg", "position": [0, 1, 0], "components": [{"type": "CapsuleCollider", "radius": 0.25, "height": 3}]}, )" +
+                WalkingHolderJson("Holder", {-8, 0.1f, -0.5f}, {0, 0, 2}) + ", " +
+                BoxJson("Box", {8.5f, 0.5f, -0.5f}, 10.0f, 1.0f, kUpright, 0.5f)));
         RopeSetup setup;
         setup.a = {-8, 0.1f, -0.5f};
         setup.b = {8, 0.1f, -0.5f};
@@ -113,11 +131,11 @@ TEST(RopeContact, DraggedOverAnEdgeTheRopeSlidesOverIt) {
         TestEngine t;
         // A table 4 m across and 2 m high; the box hangs beside its right edge, the holder pulls
         // the rope across the top to the left.
-        Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [)" + s.solver + R"(]},
-            {"name": "Table", "position": [0, 1, 0], "scale": [4, 2, 4], "components": [{"type": "BoxCollider", "friction": 0.3}]},
-            {"name": "Holder", "position": [-1.5, 2.2, 0], "components": [{"type": "Rigidbody", "isKinematic": true},
-                {"type": "RopeCollider"}, {"type": "RopeTestMover", "velocity": [-1, 0, 0]}]}, )" +
-                              BoxJson("Box", {3.0f, 1.7f, 0.0f}, 10.0f) + "]}");
+        Scene& scene = t.Load(SceneJson(
+            s,
+            R"({"name": "Table", "position": [0, 1, 0], "scale": [4, 2, 4], "components": [{"type": "BoxCollider", "friction": 0.3}]}, )" +
+                WalkingHolderJson("Holder", {-1.5f, 2.2f, 0}, {-1, 0, 0}) + ", " +
+                BoxJson("Box", {3.0f, 1.7f, 0.0f}, 10.0f)));
         RopeSetup setup;
         setup.a = {-1.5f, 2.2f, 0};
         setup.b = {3, 2.2f, 0};
@@ -148,13 +166,12 @@ TEST(RopeContact, SweptIntoALooseBoxTheRopePushesIt) {
         TestEngine t;
         // A rope held taut between two holders walking north sweeps into a box lying loose on the
         // ground in its way: whatever holds the rope out of the box pushes the box on.
-        Scene& scene = t.Load(R"({"objects": [{"name": "Solver", "components": [)" + s.solver + R"(]},
-            {"name": "Ground", "position": [0, -0.5, 0], "scale": [60, 1, 60], "components": [{"type": "BoxCollider", "friction": 0.1}]},
-            {"name": "West", "position": [-4, 0.3, -0.5], "components": [{"type": "Rigidbody", "isKinematic": true},
-                {"type": "RopeCollider"}, {"type": "RopeTestMover", "velocity": [0, 0, 2]}]},
-            {"name": "East", "position": [4, 0.3, -0.5], "components": [{"type": "Rigidbody", "isKinematic": true},
-                {"type": "RopeCollider"}, {"type": "RopeTestMover", "velocity": [0, 0, 2]}]}, )" +
-                              BoxJson("Box", {0.0f, 0.5f, 0.8f}, 10.0f, 1.0f, kUpright, 0.1f) + "]}");
+        Scene& scene = t.Load(SceneJson(
+            s,
+            R"({"name": "Ground", "position": [0, -0.5, 0], "scale": [60, 1, 60], "components": [{"type": "BoxCollider", "friction": 0.1}]}, )" +
+                WalkingHolderJson("West", {-4, 0.3f, -0.5f}, {0, 0, 2}) + ", " +
+                WalkingHolderJson("East", {4, 0.3f, -0.5f}, {0, 0, 2}) + ", " +
+                BoxJson("Box", {0.0f, 0.5f, 0.8f}, 10.0f, 1.0f, kUpright, 0.1f)));
         RopeSetup setup;
         setup.a = {-4, 0.3f, -0.5f};
         setup.b = {4, 0.3f, -0.5f};
