@@ -10,7 +10,8 @@
 #include "platform/core/ColorRGBA.h"
 #include "platform/core/Vec3.h"
 
-// The surfaces a particle was found inside this substep, as outward normals (zero when none).
+// The surfaces a particle touches this substep (inside or within the contact margin), as outward
+// normals (zero when none).
 // Two at most: a rope lying on the ground against a peg touches both, and sliding round the peg
 // is then the only way it can go.
 struct RopeContactNormals {
@@ -56,7 +57,7 @@ struct RopeParticles {
     std::vector<int32_t> owners;     // id of the owning rope, -1 when free
     std::vector<uint8_t> active;     // simulated (not pooled, not free)
     std::vector<int32_t> mergedPin;  // step scratch: pin folded into the chain solve, or -1
-    // Substep scratch: the surfaces the particle was found inside this substep. The chain solve
+    // Substep scratch: the surfaces the particle touches this substep. The chain solve
     // of a compliant rope lets it slide along them but not into them, so a load is carried round
     // what the rope bends over; it lets go of a surface the rope pulls the particle away from.
     std::vector<RopeContactNormals> contactNormals;
